@@ -6,6 +6,9 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QRandomGenerator>
+#include <atomic>
+#include <thread>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -136,6 +139,53 @@ private slots:
         QCOMPARE(copy.scalar("PRAGMA integrity_check"), QString("ok"));
         QCOMPARE(countRows(copy, "khjbxx"), 300);
         QVERIFY_THROWS_EXCEPTION(DbError, Database(target, Database::OpenMode::Existing, "nokey"));
+    }
+
+    // A backup holds one read of the file while it copies in small steps: another connection's
+    // saves meanwhile wait for it and succeed, and the copy is the file as it was at the start.
+    void savesDuringABackupWaitAndSucceed()
+    {
+        test::TempProgramDir dir;
+        Database db(dir.dbPath());
+        db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 4000) "
+                "insert into khjbxx(bh, dz) select printf('%06d', i), printf('%.2000c', 'x') from n");
+        std::atomic<bool> copying = true;
+        std::atomic<int> saved = 0;  // by another copy of the program, every 2 ms
+        QString failure;
+        std::thread writer([&] {
+            try {
+                Database other(dir.dbPath());
+                for (int i = 0; copying; ++i) {
+                    other.run("insert into khjbxx(bh) values (?1)", {QString("W%1").arg(i)});
+                    ++saved;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+            } catch (const DbError &e) {
+                failure = e.text();
+            }
+        });
+        // Progress never goes back and moves in small steps, whatever the writer does.
+        int steps = 0;
+        int biggestStep = 0;
+        int lastDone = 0;
+        bool wentBack = false;
+        const QString target = dir.path() + "copy.MDB";
+        const bool done = db.backupTo(target, [&](int pages, int) {
+            wentBack = wentBack || pages < lastDone;
+            biggestStep = std::max(biggestStep, pages - lastDone);
+            lastDone = pages;
+            std::this_thread::sleep_for(std::chrono::milliseconds(++steps == 1 ? 50 : 2));
+            return true;
+        });
+        copying = false;
+        writer.join();
+        QVERIFY(done);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(steps > 10 && !wentBack && biggestStep <= 256);
+        QCOMPARE(countRows(db, "khjbxx where bh like 'W%'"), int(saved));
+        Database copy(target);
+        QCOMPARE(copy.scalar("PRAGMA integrity_check"), QString("ok"));
+        QVERIFY(countRows(copy, "khjbxx") >= 4000);
     }
 };
 
@@ -420,6 +470,21 @@ private slots:
         QCOMPARE(countRows(*db, "khjbxx"), 2);
     }
 
+    // A partial match on typed text finds that text, not what its "%" and "_" would stand for.
+    void aPartialMatchTakesTypedWildcardsLiterally()
+    {
+        Query q(*db);
+        q.setSql("select * from khjbxx");
+        q.Open();
+        addCustomer(q, "000001", "100% [a-z]_x");
+        addCustomer(q, "000002", "100 percent [a-z]Qx");
+        addCustomer(q, "000003", "C:\\维修\\");
+        for (const QString typed : {"0% [a-z]_", "C:\\维"}) {
+            const QString pattern = sqlQuote('%' + likeEscaped(typed) + '%');
+            QCOMPARE(db->scalar("select count(*) from khjbxx where khmc like " + pattern + " escape '\\'"), QString("1"));
+        }
+    }
+
     void controlsDisabledHoldBackSignalsUntilEnabled()
     {
         Query q(*db);
@@ -448,10 +513,14 @@ class TestListKinds : public test::FreshDatabase {
                          "from n")
                      .arg(count));
     }
-    std::unique_ptr<Query> open(const QString &sql)
+    // A text with a shape is a keyed list; a text alone is read whole.
+    std::unique_ptr<Query> open(const QString &sql, const std::optional<ListShape> &shape = std::nullopt)
     {
         auto q = std::make_unique<Query>(*db);
-        q->setSql(sql);
+        if (shape)
+            q->setList(*shape, {sql});
+        else
+            q->setSql(sql);
         q->Open();
         return q;
     }
@@ -463,6 +532,10 @@ class TestListKinds : public test::FreshDatabase {
         QTest::newRow("keyed, other spelling") << "SELECT * FROM KHJBXX WHERE bh <> '' ORDER BY bh DESC" << true;
         QTest::newRow("read whole") << "select * from khjbxx where bh <> '' group by bh order by bh desc" << false;
     }
+    std::unique_ptr<Query> openKind(const QString &sql, bool keyed)
+    {
+        return open(sql, keyed ? std::optional<ListShape>(ListShape{"khjbxx", "bh <> ''", "bh desc"}) : std::nullopt);
+    }
 
 private slots:
     void rowsStayWhatTheyWereAtOpeningUntilReopened_data() { kinds(); }
@@ -471,7 +544,7 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(bool, keyed);
         fill(10);
-        auto list = open(sql);
+        auto list = openKind(sql, keyed);
         QCOMPARE(list->keyed(), keyed);
         {
             Database other(dir->dbPath());
@@ -504,6 +577,48 @@ private slots:
         QCOMPARE(countRows(*db, "khjbxx"), 10);
     }
 
+    // The engine gives the rowid of a deleted row to the next new row. A list opened before shows
+    // the row it listed, never the new one, and nothing written through it reaches the new row;
+    // a look-up answers from the file as it is now, the same for both kinds of list.
+    void aRowidTakenByANewRowIsNotTheListedRow_data()
+    {
+        QTest::addColumn<bool>("keyed");
+        QTest::newRow("keyed") << true;
+        QTest::newRow("read whole") << false;
+    }
+    void aRowidTakenByANewRowIsNotTheListedRow()
+    {
+        QFETCH(bool, keyed);
+        fill(300);
+        auto list = keyed ? open("select * from khjbxx order by bh", ListShape{"khjbxx", "", "bh"})
+                          : open("select * from khjbxx group by bh order by bh");
+        {
+            Database other(dir->dbPath());
+            other.run("delete from khjbxx where bh = '000300'");
+            other.run("insert into khjbxx(bh, khmc) values ('000301', '新客户')");
+            QCOMPARE(other.scalar("select rowid from khjbxx where bh = '000301'"), QString("300"));
+            other.run("update khjbxx set khmc = '改名' where bh = '000002'");
+        }
+        const int bh = list->columnIndex("bh");
+        QCOMPARE(list->RecordCount(), 300);
+        QCOMPARE(list->cellText(298, bh), QString("000299"));
+        QCOMPARE(list->cellText(299, bh), QString(keyed ? "" : "000300"));
+        QVERIFY(!list->Locate("bh", "000301"));
+        QVERIFY(!list->Locate("bh", "000300"));
+        QVERIFY(list->Locate("khmc", "改名"));
+        QCOMPARE(list->RecNo(), 1);
+        list->moveTo(299);
+        QVERIFY_THROWS_EXCEPTION(StaleRecordError, list->Delete());
+        QCOMPARE(list->asString("bh"), QString("000301"));  // reopened: the file as it is now
+        list->moveTo(298);
+        writeAndPost(*list, [&] {
+            list->Edit();
+            list->setText("lxdh", "456");
+        });
+        QCOMPARE(db->scalar("select group_concat(bh || '/' || ifnull(lxdh, ''), ',') from khjbxx where bh >= '000299'"),
+                 QString("000299/456,000301/"));
+    }
+
     // A look-up answers what comparing the cells' texts answers, whatever the column's type.
     void locateComparesTheCellsAsTheListShowsThem_data()
     {
@@ -530,7 +645,7 @@ private slots:
         db->exec("insert into t values ('1', 'x', 'a', 1, 1.5, 'y'), ('2', 'Äpfel', '', 7, 3, '5''%_'), "
                  "('3', 'äpfel', null, 8, 2, 'z'), ('4', 'Äpfel', 'b', 7, 2, '5''%_')");
         const auto option = caseInsensitive ? Query::LocateOption::CaseInsensitive : Query::LocateOption::WholeValue;
-        auto keyed = open("select * from t order by bh");
+        auto keyed = open("select * from t order by bh", ListShape{"t", "", "bh"});
         auto whole = open("select * from t group by bh order by bh");
         QVERIFY(keyed->keyed() && !whole->keyed());
         const bool found = whole->Locate(columns, values, option);
@@ -545,11 +660,12 @@ private slots:
     void aLongListLoadsTheRestBeforeAnyWrite()
     {
         fill(40000);
-        auto list = open("select * from khjbxx order by bh");
+        const ListShape byNumber{"khjbxx", "", "bh"};
+        auto list = open("select * from khjbxx order by bh", byNumber);
         QVERIFY(!list->fullyLoaded());
         QVERIFY(list->loadedCount() < 40000);
         QCOMPARE(list->cellText(0, list->columnIndex("bh")), QString("000001"));
-        auto second = open("select * from khjbxx order by bh desc");
+        auto second = open("select * from khjbxx order by bh desc", ListShape{"khjbxx", "", "bh desc"});
         QVERIFY(!second->fullyLoaded());
         db->run("insert into khjbxx(bh, khmc) values ('100000', 'z')");
         QVERIFY(list->fullyLoaded() && second->fullyLoaded());
@@ -558,7 +674,7 @@ private slots:
         QVERIFY(second->Locate("bh", "000001"));
         QCOMPARE(second->RecNo(), 39999);
 
-        auto third = open("select * from khjbxx order by bh");
+        auto third = open("select * from khjbxx order by bh", byNumber);
         QSignalSpy loaded(third.get(), &Query::rowsLoaded);
         QTRY_VERIFY(third->fullyLoaded());
         QVERIFY(!loaded.isEmpty());
@@ -572,8 +688,9 @@ private slots:
     void aRowReaderKeepsTheRowsItWasGiven()
     {
         QFETCH(QString, sql);
+        QFETCH(bool, keyed);
         fill(300);
-        auto list = open(sql);
+        auto list = openKind(sql, keyed);
         const auto rows = list->rowReader();
         list->setSql("select * from khjbxx where bh = '000001'");
         list->Open();
@@ -586,10 +703,48 @@ private slots:
     }
 };
 
+// The keys of a long list: positions by index and by key stay right through removals in any
+// block, keys added after the first look-up, and a rowid held twice.
+class TestKeyList : public QObject {
+    Q_OBJECT
+
+private slots:
+    void positionsFollowEveryChange()
+    {
+        rows::KeyList keys;
+        std::vector<rows::RowKey> model;
+        const auto add = [&](qint64 rowid, quint64 tag) {
+            keys.push_back({rowid, tag});
+            model.push_back({rowid, tag});
+        };
+        for (qint64 r = 1; r <= 10000; ++r)
+            add(r * 7 % 10007, quint64(r));
+        QCOMPARE(keys.find(model[5000]), std::optional<size_t>(5000));
+        QRandomGenerator random(18);
+        for (int i = 0; i < 3000; ++i) {
+            const size_t at = random.bounded(quint32(model.size()));
+            keys.erase(at);
+            model.erase(model.begin() + std::ptrdiff_t(at));
+            if (i % 10 == 0)
+                add(20000 + i, quint64(i));
+        }
+        add(model[10].rowid, 999999);  // the new row that took a listed row's rowid
+        keys.set(20, {424242, 1});
+        model[20] = {424242, 1};
+        QCOMPARE(keys.size(), model.size());
+        for (size_t i = 0; i < model.size(); ++i) {
+            QCOMPARE(keys.at(i), model[i]);
+            QCOMPARE(keys.find(model[i]), std::optional<size_t>(i));
+        }
+        QCOMPARE(keys.find({model[10].rowid, 5}), std::nullopt);
+        QCOMPARE(keys.find({99999999, 1}), std::nullopt);
+    }
+};
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return test::runTestClasses<TestDatabaseFile, TestQueryCursor, TestQueryValues, TestListKinds>(argc, argv);
+    return test::runTestClasses<TestDatabaseFile, TestQueryCursor, TestQueryValues, TestListKinds, TestKeyList>(argc, argv);
 }
 
 #include "test_data.moc"

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -59,7 +60,7 @@ private slots:
         QVERIFY(createDatabaseFileIfAbsent(dir_->filePath("korv.mdb")));
         db_ = std::make_unique<Database>(dir_->filePath("korv.mdb"));
         query_ = std::make_unique<Query>(*db_);
-        query_->setSql("select * from khjbxx order by bh");
+        query_->setList(ListShape{"khjbxx", "", "bh"});
         query_->Open();
         for (int i : {2, 0, 4, 1, 3}) {
             query_->Append();
@@ -361,6 +362,32 @@ private slots:
         grid_->viewport()->repaint();
         QVERIFY(asked->contains(200004));
         QCOMPARE(cell(200004, 0), QString("M200000"));
+    }
+
+    // While a long list still reads its rows, Ctrl+End and the scroll bar dragged to its end
+    // reach the list's real last row, not the last row read so far.
+    void theEndOfALongListIsItsRealEnd_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("Ctrl+End") << true;
+        QTest::newRow("scroll bar") << false;
+    }
+    void theEndOfALongListIsItsRealEnd()
+    {
+        QFETCH(bool, byKey);
+        insertMany(100000);
+        QVERIFY(!query_->fullyLoaded());
+        QScrollBar *bar = grid_->verticalScrollBar();
+        if (byKey) {
+            grid_->setFocus();
+            QTest::keyClick(grid_, Qt::Key_End, Qt::ControlModifier);
+            QCOMPARE(query_->RecNo(), 100004);
+        } else {
+            bar->setValue(bar->maximum());
+        }
+        QCOMPARE(grid_->model()->rowCount(), 100005);
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(grid_->rowAt(grid_->viewport()->height() - 2), 100004);
     }
 
     void navigatorEnablesOnlyMovesThatGoSomewhere_data()

@@ -7,10 +7,15 @@
 
 #include "data/Schema.h"
 
+#include "data/RowCache.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <unistd.h>
 
 namespace korv {
@@ -30,7 +35,7 @@ sqlite3 *openKeyed(const QString &path, int flags, const QByteArray &key)
         sqlite3_close(db);
         throw DbError(text);
     }
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, Database::kLockWaitMs);
     return db;
 }
 }  // namespace
@@ -103,6 +108,7 @@ Database::Database(const QString &path, OpenMode mode, const QByteArray &key) : 
         if (mode == OpenMode::Existing)
             checkOurs();
         setDurability();
+        addFunctions();
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -139,6 +145,35 @@ void Database::setDurability()
     if (scalar(QStringLiteral("PRAGMA journal_mode = DELETE")).compare(QLatin1String("delete"), Qt::CaseInsensitive))
         throw DbError(QStringLiteral("数据库文件 %1 不能使用回滚日志，无法保证数据安全写入。").arg(path_));
     exec(QStringLiteral("PRAGMA synchronous = FULL"));
+}
+
+namespace {
+// korv_fold(x): x case-folded, for look-ups that ignore case as the list's own comparison does.
+void foldFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QByteArray folded = rows::storedText(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])),
+                                               sqlite3_value_bytes(argv[0]))
+                                  .toCaseFolded()
+                                  .toUtf8();
+    sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+}
+}  // namespace
+
+void Database::addFunctions()
+{
+    if (sqlite3_create_function_v2(db_, "korv_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, foldFunction,
+                                   nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw engine::failure(db_, sqlite3_errcode(db_));
+}
+
+void Database::setLockWaitMs(int ms)
+{
+    lockWait_ = ms;
+    sqlite3_busy_timeout(db_, ms);
 }
 
 Database::~Database()
@@ -183,32 +218,54 @@ QString Database::lastErrorText() const
 }
 
 namespace {
-// Another connection's commit restarts an online backup from its first page; after this many
-// restarts the rest is copied in one step under the read lock, which no commit can break.
-constexpr int kMaxRestarts = 3;
-constexpr int kPagesPerStep = 256;
+// Pages copied per step of a backup: a step takes a few milliseconds even on a slow disk, so the
+// progress window moves and hears 取消 between steps.
+constexpr int kPagesPerStep = 128;
 
 bool busy(int rc)
 {
     return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
 }
 
+// One read transaction on `db` for as long as it lives: every page a backup copies comes from
+// the same state of the file, so no commit of another connection restarts the copy. Other
+// connections' writes wait for it (see kLockWaitMs); the connection's own reads go on inside it.
+class ReadHold {
+public:
+    explicit ReadHold(sqlite3 *db) : db_(db), began_(sqlite3_get_autocommit(db) != 0)
+    {
+        if (began_ && sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw engine::failure(db_, sqlite3_extended_errcode(db_));
+        if (sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            const DbError error = engine::failure(db_, sqlite3_extended_errcode(db_));
+            release();
+            throw error;
+        }
+    }
+    ~ReadHold() { release(); }
+    ReadHold(const ReadHold &) = delete;
+    ReadHold &operator=(const ReadHold &) = delete;
+    void release()
+    {
+        if (began_)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        began_ = false;
+    }
+
+private:
+    sqlite3 *db_;
+    bool began_;
+};
+
 // Answers whether the copy finished; false when `keepGoing` gave up first.
 bool copyPages(sqlite3_backup *backup, const std::function<bool(int, int)> &keepGoing)
 {
-    int restarts = 0;
-    int lastRemaining = -1;
     for (;;) {
-        const int rc = sqlite3_backup_step(backup, restarts < kMaxRestarts ? kPagesPerStep : -1);
+        const int rc = sqlite3_backup_step(backup, kPagesPerStep);
         if (rc != SQLITE_OK && rc != SQLITE_DONE && !busy(rc))
             return false;
-        const int remaining = sqlite3_backup_remaining(backup);
         const int total = sqlite3_backup_pagecount(backup);
-        if (rc == SQLITE_OK && lastRemaining >= 0 && remaining > lastRemaining)
-            ++restarts;
-        if (rc == SQLITE_OK)
-            lastRemaining = remaining;
-        if (keepGoing && !keepGoing(total - remaining, total))
+        if (keepGoing && !keepGoing(total - sqlite3_backup_remaining(backup), total))
             return false;
         if (rc == SQLITE_DONE)
             return true;
@@ -217,19 +274,36 @@ bool copyPages(sqlite3_backup *backup, const std::function<bool(int, int)> &keep
     }
 }
 
-QString checkCopy(const QString &path, const QByteArray &key)
+// The engine's own check of a finished copy: empty when it passed. It runs beside the caller,
+// which goes on answering `keepGoing`; a false answer stops the check and gives nullopt.
+std::optional<QString> checkCopy(const QString &path, const QByteArray &key, const std::function<bool()> &keepGoing)
 {
     sqlite3 *copy = openKeyed(path, SQLITE_OPEN_READONLY, key);
-    QString verdict;
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(copy, "PRAGMA quick_check", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-        verdict = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
-    else
-        verdict = QString::fromUtf8(sqlite3_errmsg(copy));
-    sqlite3_finalize(stmt);
+    std::atomic<bool> stop = false;
+    sqlite3_progress_handler(
+        copy, 1000, [](void *flag) { return static_cast<std::atomic<bool> *>(flag)->load() ? 1 : 0; }, &stop);
+    auto verdict = std::async(std::launch::async, [copy] {
+        sqlite3_stmt *stmt = nullptr;
+        QString text;
+        if (sqlite3_prepare_v2(copy, "PRAGMA quick_check", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        else
+            text = QString::fromUtf8(sqlite3_errmsg(copy));
+        sqlite3_finalize(stmt);
+        return text;
+    });
+    bool stopped = false;
+    while (verdict.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        if (!stopped && keepGoing && !keepGoing()) {
+            stopped = true;
+            stop = true;
+        }
+    const QString text = verdict.get();
     sqlite3_close(copy);
-    return verdict == QLatin1String("ok") ? QString() : verdict;
+    if (stopped)
+        return std::nullopt;
+    return text == QLatin1String("ok") ? QString() : text;
 }
 }  // namespace
 
@@ -240,7 +314,16 @@ bool Database::backupTo(const QString &target, const std::function<bool(int, int
     const QString partial = target + QStringLiteral(".part");
     QFile::remove(partial);
     sqlite3 *dest = openKeyed(partial, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, key_);
-    sqlite3_backup *backup = sqlite3_backup_init(dest, "main", db_, "main");
+    std::optional<ReadHold> hold;
+    sqlite3_backup *backup = nullptr;
+    try {
+        hold.emplace(db_);
+    } catch (...) {
+        sqlite3_close(dest);
+        QFile::remove(partial);
+        throw;
+    }
+    backup = sqlite3_backup_init(dest, "main", db_, "main");
     if (!backup) {
         const DbError error = engine::failure(dest, sqlite3_errcode(dest));
         sqlite3_close(dest);
@@ -248,13 +331,16 @@ bool Database::backupTo(const QString &target, const std::function<bool(int, int
         throw error;
     }
     bool abandoned = false;
+    int pages = 0;
     const bool copied = copyPages(backup, [&](int done, int total) {
+        pages = total;
         abandoned = progress && !progress(done, total);
         return !abandoned;
     });
     const int rc = sqlite3_backup_finish(backup);
     const DbError failed = engine::failure(dest, rc == SQLITE_OK ? sqlite3_errcode(dest) : rc);
     sqlite3_close(dest);
+    hold.reset();
     if (abandoned) {
         QFile::remove(partial);
         return false;
@@ -263,9 +349,14 @@ bool Database::backupTo(const QString &target, const std::function<bool(int, int
         QFile::remove(partial);
         throw failed;
     }
-    if (const QString bad = checkCopy(partial, key_); !bad.isEmpty()) {
+    const std::optional<QString> bad = checkCopy(partial, key_, [&] { return !progress || progress(pages, pages); });
+    if (!bad) {
         QFile::remove(partial);
-        throw DbError(QStringLiteral("备份文件检查未通过，原有的备份文件未被改动。\n（") + bad + QStringLiteral("）"));
+        return false;
+    }
+    if (!bad->isEmpty()) {
+        QFile::remove(partial);
+        throw DbError(QStringLiteral("备份文件检查未通过，原有的备份文件未被改动。\n（") + *bad + QStringLiteral("）"));
     }
     if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
         QFile::remove(partial);

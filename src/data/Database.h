@@ -43,7 +43,14 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
+    // How long a statement waits for another connection's lock before it fails. A backup holds
+    // its read lock for as long as it copies, which takes seconds on a big shop: another copy of
+    // the program saving meanwhile waits for it rather than failing.
+    static constexpr int kLockWaitMs = 60000;
+
     sqlite3 *handle() const { return db_; }
+    int lockWaitMs() const { return lockWait_; }
+    void setLockWaitMs(int ms);
     QString path() const { return path_; }
 
     void exec(const QString &sql);
@@ -58,18 +65,21 @@ public:
     QString lastErrorText() const;
 
     // Copies the open database page by page into `target`, encrypted with the same key, as one
-    // consistent snapshot, even while other connections commit. `progress(done, total)` is
-    // called between steps and may answer false to give up: then the answer is false and
-    // `target` is as it was. A present `target` is replaced only by a complete, checked copy.
+    // consistent snapshot: other connections' commits wait until the copy is made. The copy is
+    // checked before it replaces a present `target`. `progress(done, total)` is called between
+    // small steps, and while the copy is checked, and may answer false to give up: then the
+    // answer is false and `target` is as it was.
     bool backupTo(const QString &target, const std::function<bool(int, int)> &progress = {});
 
 private:
     void checkOurs();
     void setDurability();
+    void addFunctions();
 
     sqlite3 *db_ = nullptr;
     QString path_;
     QByteArray key_;
+    int lockWait_ = kLockWaitMs;
 };
 
 // Several statements that stand or fall together: BEGIN IMMEDIATE when made, COMMIT by

@@ -9,15 +9,13 @@
 
 #include <QRegularExpression>
 #include <QTimer>
-#include <optional>
 #include <algorithm>
-#include <unordered_set>
 
 namespace korv {
 
 namespace {
 const char *const kRowidAlias = "korv_rowid_";
-// Rowids read when a list opens, and in each background slice after it (a few milliseconds).
+// Keys read when a list opens, and in each background slice after it (a few milliseconds).
 constexpr size_t kFirstKeys = 16384;
 constexpr size_t kKeySlice = 32768;
 constexpr int kFirstSliceDelayMs = 30;
@@ -25,9 +23,12 @@ constexpr int kFirstSliceDelayMs = 30;
 constexpr int kFirstRows = 256;
 
 using engine::Statement;
+using rows::RowKey;
+using rows::keyTagOf;
 using rows::readRow;
 
-// "select * from T rest": the table and the rest, or false for any other text.
+// "select * from T rest": the table and the rest, or false for any other text. A list read whole
+// writes its records back to T.
 bool splitPlainSelect(const QString &sql, QString *table, QString *rest)
 {
     static const QRegularExpression form(
@@ -41,47 +42,6 @@ bool splitPlainSelect(const QString &sql, QString *table, QString *rest)
     return true;
 }
 
-// Whether "select rowid from T rest" names the same rows in the same order as the list: a
-// filter and an order over the one table, with nothing that joins, groups or merges rows.
-bool keyable(const QString &rest)
-{
-    static const QRegularExpression merging(
-        QStringLiteral(R"(^\s*,|\b(join|group|having|union|intersect|except|distinct|window)\b)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return !merging.match(rest).hasMatch();
-}
-
-// How "select rowid from T" must be told to walk the table so that it meets the rows in the
-// order "select * from T rest" would: the index that plan walks, or the table itself. Without
-// it the engine prefers the smallest covering index and the rows of a list without an order
-// clause would come in another order. nullopt when the plan is not one walk of one table.
-std::optional<QString> sameWalk(sqlite3 *db, const QString &table, const QString &rest)
-{
-    Statement plan(db, QStringLiteral("explain query plan select * from %1%2").arg(table, rest));
-    const QString scan = QStringLiteral("SCAN TABLE ") + table;
-    const QString search = QStringLiteral("SEARCH TABLE ") + table;
-    while (plan.step()) {
-        if (sqlite3_column_int(plan.get(), 0) != 0)
-            continue;
-        const QString detail = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan.get(), 3)));
-        // The plan names the table as the schema spells it, the text may spell it otherwise.
-        const auto names = [&detail](const QString &walk) {
-            return detail.compare(walk, Qt::CaseInsensitive) == 0 ||
-                   detail.startsWith(walk + QLatin1Char(' '), Qt::CaseInsensitive);
-        };
-        if (!names(scan) && !names(search))
-            continue;
-        static const QRegularExpression index(QStringLiteral(R"( USING (?:COVERING )?INDEX (\S+))"));
-        const QRegularExpressionMatch m = index.match(detail);
-        if (m.hasMatch())
-            return QStringLiteral(" indexed by \"%1\"").arg(m.captured(1));
-        if (detail.contains(QLatin1String(" USING ")) && !detail.contains(QLatin1String("INTEGER PRIMARY KEY")))
-            return std::nullopt;  // an automatic index or several indexes joined
-        return QStringLiteral(" not indexed");
-    }
-    return std::nullopt;
-}
-
 // Whether a column's stored values read as they are compared: text affinity keeps them text.
 bool hasTextAffinity(const char *declared)
 {
@@ -89,96 +49,45 @@ bool hasTextAffinity(const char *declared)
     return !type.contains("INT") && (type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT"));
 }
 
-QString cellError(const QString &text, const QString &column, const char *kind)
+QString quoted(const QString &name)
 {
-    return QStringLiteral("“%1”不是字段“%2”可接受的%3。").arg(text, column, QString::fromUtf8(kind));
+    return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
-// korv_fold(x): x case-folded, for look-ups that ignore case as the list's own comparison does.
-void foldFunction(sqlite3_context *context, int, sqlite3_value **argv)
+// "select rowid, <key> from T where (F) order by O, rowid": the keys of the rows `shape` names,
+// in its order; rows that tie keep the table's order, as the engine's own walk would.
+QString keyScanSql(const ListShape &shape, const QString &keyColumn)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(context);
-        return;
-    }
-    const QByteArray folded = rows::storedText(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])),
-                                               sqlite3_value_bytes(argv[0]))
-                                  .toCaseFolded()
-                                  .toUtf8();
-    sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+    QString sql = QStringLiteral("select rowid, %1 from %2").arg(quoted(keyColumn), shape.table);
+    if (!shape.filter.isEmpty())
+        sql += QStringLiteral(" where (%1\n)").arg(shape.filter);
+    const bool descending = shape.order.trimmed().endsWith(QLatin1String(" desc"), Qt::CaseInsensitive);
+    const QString tie = descending ? QStringLiteral("rowid desc") : QStringLiteral("rowid");
+    sql += QStringLiteral(" order by ") + (shape.order.isEmpty() ? tie : shape.order + QStringLiteral(", ") + tie);
+    return sql;
 }
 
-// The first position in `keys` holding one of `wanted`, -1 when none does.
-int firstPosition(const std::vector<qint64> &keys, const std::vector<qint64> &wanted)
+// The condition of a look-up of `value` in `column`, its values appended to `params`. A whole
+// value also compares with the column's own collation, so that a unique index can answer.
+QString lookupCondition(const ListColumn &column, const QString &value, bool fold, QStringList &params)
 {
-    if (wanted.size() <= 8) {
-        for (size_t i = 0; i < keys.size(); ++i)
-            for (qint64 w : wanted)
-                if (keys[i] == w)
-                    return int(i);
-        return -1;
-    }
-    const std::unordered_set<qint64> set(wanted.begin(), wanted.end());
-    for (size_t i = 0; i < keys.size(); ++i)
-        if (set.count(keys[i]))
-            return int(i);
-    return -1;
+    QString cell = quoted(column.name);
+    const bool plainText = column.textAffinity && !fold;
+    if (!column.textAffinity)
+        cell = QStringLiteral("cast(%1 as text)").arg(cell);
+    if (fold)
+        cell = QStringLiteral("korv_fold(%1)").arg(cell);
+    if (value.isEmpty())
+        return QStringLiteral("coalesce(%1, '') = ''").arg(cell);
+    params << (fold ? value.toCaseFolded() : value);
+    const QString slot = QStringLiteral("?%1").arg(params.size());
+    if (plainText)
+        return QStringLiteral("%1 = %2 and %1 = %2 collate binary").arg(cell, slot);
+    return QStringLiteral("%1 = %2 collate binary").arg(cell, slot);
 }
-
-// The rows of a keyed list as they stood: their rowids, fetched by block on demand.
-class KeyedRows : public RowReader {
-public:
-    KeyedRows(sqlite3 *db, const QString &table, std::vector<QString> names, std::vector<qint64> keys)
-        : names_(std::move(names)), keys_(std::move(keys)), cache_(db, table, int(names_.size()))
-    {
-    }
-    int count() const override { return int(keys_.size()); }
-    int columnCount() const override { return int(names_.size()); }
-    int columnIndex(const QString &name) const override { return indexOf(names_, name); }
-    QString text(int row, int column) const override
-    {
-        if (row < 0 || row >= count() || column < 0 || column >= columnCount())
-            return QString();
-        return cache_.row(keys_, row)->at(size_t(column)).value_or(QString());
-    }
-    static int indexOf(const std::vector<QString> &names, const QString &name)
-    {
-        for (size_t i = 0; i < names.size(); ++i)
-            if (names[i].compare(name, Qt::CaseInsensitive) == 0)
-                return int(i);
-        return -1;
-    }
-
-private:
-    std::vector<QString> names_;
-    std::vector<qint64> keys_;
-    mutable rows::RowCache cache_;
-};
-
-// The rows of a list read whole, shared with the list they came from.
-class HeldRows : public RowReader {
-public:
-    HeldRows(std::vector<QString> names, std::vector<std::shared_ptr<const rows::Row>> rows)
-        : names_(std::move(names)), rows_(std::move(rows))
-    {
-    }
-    int count() const override { return int(rows_.size()); }
-    int columnCount() const override { return int(names_.size()); }
-    int columnIndex(const QString &name) const override { return KeyedRows::indexOf(names_, name); }
-    QString text(int row, int column) const override
-    {
-        if (row < 0 || row >= count() || column < 0 || column >= columnCount())
-            return QString();
-        return rows_[size_t(row)]->at(size_t(column)).value_or(QString());
-    }
-
-private:
-    std::vector<QString> names_;
-    std::vector<std::shared_ptr<const rows::Row>> rows_;
-};
 }  // namespace
 
-// A keyed list's rowids in list order, read a slice at a time.
+// A keyed list's keys in list order, read a slice at a time.
 struct Query::KeyScan {
     KeyScan(sqlite3 *db, const QString &sql) : statement(db, sql) {}
     Statement statement;
@@ -198,6 +107,7 @@ void Query::Close()
     clearRows();
     columns_.clear();
     table_.clear();
+    wholeRest_.clear();
     state_ = State::Closed;
     notifyReset();
 }
@@ -211,30 +121,33 @@ void Query::setSql(const QStringList &lines)
 {
     Close();
     sql_ = lines;
+    shape_.reset();
 }
 
 void Query::addSqlLine(const QString &line)
 {
     Close();
     sql_ << line;
+    shape_.reset();
+}
+
+void Query::setList(const ListShape &shape, const QStringList &lines)
+{
+    Close();
+    sql_ = lines.isEmpty() ? QStringList{shape.sqlText()} : lines;
+    shape_ = shape;
 }
 
 void Query::Open()
 {
     if (isOpen())
         return;
-    const QString sql = sql_.join(QLatin1Char('\n'));
-    QString table;
-    QString rest;
-    const bool plain = splitPlainSelect(sql, &table, &rest);
     clearRows();
     try {
-        const std::optional<QString> walk =
-            plain && keyable(rest) ? sameWalk(db_.handle(), table, rest) : std::nullopt;
-        if (walk)
-            openKeyed(table, *walk, rest);
+        if (shape_)
+            openKeyed();
         else
-            openWhole(sql, plain ? table : QString(), rest);
+            openWhole(sql_.join(QLatin1Char('\n')));
     } catch (...) {
         clearRows();
         columns_.clear();
@@ -249,33 +162,31 @@ void Query::Open()
     notifyReset();
 }
 
-namespace {
-std::vector<std::pair<QString, bool>> resultColumns(sqlite3_stmt *s, int first)
+// The list's columns: the result columns of `sql` from `first` on, typed as the columns of
+// `table`.
+void Query::readColumns(const QString &sql, const QString &table, int first)
 {
-    std::vector<std::pair<QString, bool>> names;
-    for (int i = first; i < sqlite3_column_count(s); ++i)
-        names.emplace_back(QString::fromUtf8(sqlite3_column_name(s, i)), hasTextAffinity(sqlite3_column_decltype(s, i)));
-    return names;
-}
-}  // namespace
-
-// Reads the first rowids and the rows of the first screens; the other rowids follow in the
-// background.
-void Query::openKeyed(const QString &table, const QString &walk, const QString &rest)
-{
-    {
-        Statement shape(db_.handle(),
-                        QStringLiteral("select rowid as %1, * from %2%3").arg(QLatin1String(kRowidAlias), table, rest));
-        for (const auto &[name, text] : resultColumns(shape.get(), 1))
-            columns_.push_back({name, columnType(table, name), text});
+    const Statement shape(db_.handle(), sql);
+    sqlite3_stmt *s = shape.get();
+    for (int i = first; i < sqlite3_column_count(s); ++i) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(s, i));
+        columns_.push_back({name, columnType(table, name), hasTextAffinity(sqlite3_column_decltype(s, i))});
     }
-    table_ = table;
-    pendingKeys_ =
-        std::make_unique<KeyScan>(db_.handle(), QStringLiteral("select rowid from %1%2%3").arg(table, walk, rest));
-    cache_ = std::make_unique<rows::RowCache>(db_.handle(), table, int(columns_.size()));
+}
+
+// Reads the first keys and the rows of the first screens; the other keys follow in the
+// background.
+void Query::openKeyed()
+{
+    readColumns(sql_.join(QLatin1Char('\n')), shape_->table, 0);
+    if (columns_.empty())
+        throw DbError(QStringLiteral("数据表“%1”没有字段。").arg(shape_->table));
+    table_ = shape_->table;
+    pendingKeys_ = std::make_unique<KeyScan>(db_.handle(), keyScanSql(*shape_, columns_.front().name));
+    cache_ = std::make_unique<rows::RowCache>(db_.handle(), table_, int(columns_.size()));
     readKeys(kFirstKeys);
     if (!keys_.empty())
-        cache_->fetch(keys_, 0, std::min(int(keys_.size()), kFirstRows) - 1);
+        cache_->fetch(keys_, 0, std::min(keys_.size(), size_t(kFirstRows)) - 1);
     if (!pendingKeys_)
         return;
     engine::beforeNextWrite(db_.handle(), this, [this] { finishKeys(); });
@@ -287,40 +198,42 @@ void Query::openKeyed(const QString &table, const QString &walk, const QString &
     });
 }
 
-// Reads every row now; a plain select of one table keeps the rowids it writes back through.
-void Query::openWhole(const QString &sql, const QString &table, const QString &rest)
+// Reads every row now; a plain select of one table keeps the keys it writes back through.
+void Query::openWhole(const QString &sql)
 {
-    const int first = table.isEmpty() ? 0 : 1;
+    QString table;
+    QString rest;
+    const bool plain = splitPlainSelect(sql, &table, &rest);
+    const int first = plain ? 1 : 0;
     const QString text =
-        table.isEmpty() ? sql : QStringLiteral("select rowid as %1, * from %2%3").arg(QLatin1String(kRowidAlias), table, rest);
+        plain ? QStringLiteral("select rowid as %1, * from %2%3").arg(QLatin1String(kRowidAlias), table, rest) : sql;
+    readColumns(text, table, first);
     Statement stmt(db_.handle(), text);
     sqlite3_stmt *s = stmt.get();
-    for (const auto &[name, affinity] : resultColumns(s, first))
-        columns_.push_back({name, columnType(table, name), affinity});
-    table_ = table;
+    table_ = plain ? table : QString();
+    wholeRest_ = rest;
     while (stmt.step()) {
-        keys_.push_back(first ? sqlite3_column_int64(s, 0) : 0);
+        keys_.push_back(plain ? RowKey{sqlite3_column_int64(s, 0), keyTagOf(s, 1)} : RowKey{});
         held_.push_back(std::make_shared<const Row>(readRow(s, first, int(columns_.size()))));
     }
 }
 
-// Reads rowids until `wanted` are known or none are left; answers whether more are left.
+// Reads keys until `wanted` are known or none are left; answers whether more are left.
 bool Query::readKeys(size_t wanted) const
 {
     if (!keyError_.isEmpty())
         throw DbError(keyError_);
     while (pendingKeys_ && keys_.size() < wanted) {
-        if (pendingKeys_->statement.step()) {
-            keys_.push_back(sqlite3_column_int64(pendingKeys_->statement.get(), 0));
-        } else {
+        sqlite3_stmt *s = pendingKeys_->statement.get();
+        if (pendingKeys_->statement.step())
+            keys_.push_back(RowKey{sqlite3_column_int64(s, 0), keyTagOf(s, 1)});
+        else
             stopKeys();
-            keys_.shrink_to_fit();
-        }
     }
     return pendingKeys_ != nullptr;
 }
 
-// Every rowid, now; the bound list hears of the rows it had not been told about.
+// Every key, now; the bound list hears of the rows it had not been told about.
 void Query::finishKeys() const
 {
     if (!pendingKeys_ && keyError_.isEmpty())
@@ -367,7 +280,7 @@ void Query::stopKeys() const
 Query::RowPtr Query::rowAt(int row) const
 {
     if (cache_)
-        return cache_->row(keys_, row);
+        return cache_->row(keys_, size_t(row));
     return held_[size_t(row)];
 }
 
@@ -377,7 +290,6 @@ void Query::clearRows()
     ++keyChain_;
     keyError_.clear();
     keys_.clear();
-    keys_.shrink_to_fit();
     held_.clear();
     held_.shrink_to_fit();
     cache_.reset();
@@ -385,8 +297,7 @@ void Query::clearRows()
     currentRow_.reset();
     current_ = -1;
     eof_ = bof_ = true;
-    buffer_.clear();
-    dirty_.clear();
+    edit_.clear();
 }
 
 void Query::requireOpen() const
@@ -521,56 +432,61 @@ bool Query::Locate(const QString &columns, const QStringList &values, LocateOpti
     std::vector<int> indexes;
     for (const QString &n : names)
         indexes.push_back(requireColumn(n.trimmed()));
-    const int row = cache_ ? locateKeyed(indexes, values, option) : locateHeld(indexes, values, option);
+    const int row = table_.isEmpty() ? locateHeld(indexes, values, option) : locateInFile(indexes, values, option);
     if (row < 0)
         return false;
     setCurrent(row);
     return true;
 }
 
-// The look-up runs as SQL over the list's own text; the first of the rows it finds that the
-// list holds is the answer. Cells compare as their text, as the list shows them.
-int Query::locateKeyed(const std::vector<int> &columns, const QStringList &values, LocateOption option)
+// The look-up runs as SQL over the rows the list names, as the file holds them now; the first of
+// the rows it finds that the list holds is the answer. Cells compare as their text, as the list
+// shows them.
+int Query::locateInFile(const std::vector<int> &columns, const QStringList &values, LocateOption option)
 {
-    finishKeys();
     const bool fold = option == LocateOption::CaseInsensitive;
-    if (fold)
-        sqlite3_create_function_v2(db_.handle(), "korv_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                   foldFunction, nullptr, nullptr, nullptr);
     QStringList conditions;
     QStringList params;
-    for (size_t k = 0; k < columns.size(); ++k) {
-        const Column &c = columns_[size_t(columns[k])];
-        QString cell = QStringLiteral("\"%1\"").arg(c.name);
-        if (!c.textAffinity)
-            cell = QStringLiteral("cast(%1 as text)").arg(cell);
-        if (fold)
-            cell = QStringLiteral("korv_fold(%1)").arg(cell);
-        const QString &value = values[qsizetype(k)];
-        if (value.isEmpty()) {
-            conditions << QStringLiteral("coalesce(%1, '') = ''").arg(cell);
-        } else {
-            params << (fold ? value.toCaseFolded() : value);
-            conditions << QStringLiteral("%1 = ?%2 collate binary").arg(cell).arg(params.size());
-        }
+    for (size_t k = 0; k < columns.size(); ++k)
+        conditions << lookupCondition(columns_[size_t(columns[k])], values[qsizetype(k)], fold, params);
+    const QString key = quoted(columns_.front().name);
+    QString sql;
+    if (shape_) {
+        sql = QStringLiteral("select rowid, %1 from %2 where ").arg(key, table_);
+        if (!shape_->filter.isEmpty())
+            sql += QStringLiteral("(%1\n) and ").arg(shape_->filter);
+    } else {
+        sql = QStringLiteral("select %1, %2 from (select rowid as %1, * from %3%4\n) where ")
+                  .arg(QLatin1String(kRowidAlias), key, table_, wholeRest_);
     }
-    QString table;
-    QString rest;
-    splitPlainSelect(sql_.join(QLatin1Char('\n')), &table, &rest);
-    Statement stmt(db_.handle(), QStringLiteral("select %1 from (select rowid as %1, * from %2%3\n) where %4")
-                                     .arg(QLatin1String(kRowidAlias), table, rest,
-                                          conditions.join(QStringLiteral(" and "))));
+    Statement stmt(db_.handle(), sql + conditions.join(QStringLiteral(" and ")));
     stmt.bindTexts(params);
-    std::vector<qint64> found;
+    std::vector<RowKey> found;
     while (stmt.step())
-        found.push_back(sqlite3_column_int64(stmt.get(), 0));
+        found.push_back(RowKey{sqlite3_column_int64(stmt.get(), 0), keyTagOf(stmt.get(), 1)});
     // A row this list wrote may no longer meet the list's own filter; it is still one of its rows.
-    for (qint64 rowid : written_) {
-        const auto at = std::find(keys_.begin(), keys_.end(), rowid);
-        if (at != keys_.end() && cellsMatch(*rowAt(int(at - keys_.begin())), columns, values, option))
-            found.push_back(rowid);
+    for (const auto &[rowid, tag] : written_) {
+        const RowKey written{rowid, tag};
+        const std::optional<size_t> at = keys_.find(written);
+        if (at && cellsMatch(*rowAt(int(*at)), columns, values, option))
+            found.push_back(written);
     }
-    return found.empty() ? -1 : firstPosition(keys_, found);
+    std::optional<size_t> first = firstListed(found);
+    // Keys still being read come after every key read so far.
+    if (!first && pendingKeys_ && !found.empty()) {
+        finishKeys();
+        first = firstListed(found);
+    }
+    return first ? int(*first) : -1;
+}
+
+std::optional<size_t> Query::firstListed(const std::vector<RowKey> &found) const
+{
+    std::optional<size_t> first;
+    for (const RowKey &key : found)
+        if (const std::optional<size_t> at = keys_.find(key); at && (!first || *at < *first))
+            first = at;
+    return first;
 }
 
 bool Query::cellsMatch(const Row &row, const std::vector<int> &columns, const QStringList &values,
@@ -597,11 +513,10 @@ void Query::Append()
     checkBrowseMode();
     requireWritable();
     finishKeys();
-    buffer_.assign(columns_.size(), Cell());
-    dirty_.assign(columns_.size(), false);
-    keys_.push_back(0);
+    edit_.start(Row(columns_.size()));
+    keys_.push_back(RowKey{});
     if (!cache_)
-        held_.push_back(std::make_shared<const Row>(buffer_));
+        held_.push_back(std::make_shared<const Row>(edit_.cells()));
     state_ = State::Insert;
     const int row = int(keys_.size()) - 1;
     if (!controlsDisabled())
@@ -619,117 +534,36 @@ void Query::Edit()
         return;
     }
     requireWritable();
-    buffer_ = currentRow_ ? *currentRow_ : Row(columns_.size());
-    dirty_.assign(columns_.size(), false);
+    edit_.start(currentRow_ ? *currentRow_ : Row(columns_.size()));
     state_ = State::Edit;
 }
 
-namespace {
-// Binds a cell as the engine should compare or store it in a column of `type`.
-void bindCell(sqlite3_stmt *s, int slot, const std::optional<QString> &c, ColumnType type)
+// The current record as loaded, or an empty one.
+const Query::Row &Query::loadedRow() const
 {
-    if (!c) {
-        sqlite3_bind_null(s, slot);
-        return;
-    }
-    if (isWholeNumberType(type))
-        if (const auto v = parseWholeNumber(*c)) {
-            sqlite3_bind_int64(s, slot, *v);
-            return;
-        }
-    const QByteArray utf8 = c->toUtf8();
-    sqlite3_bind_text(s, slot, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-}  // namespace
-
-// The columns a write of the current record checks: its key (the table's first column) and
-// every column it writes must still hold what was loaded, as an optimistic update does.
-std::vector<int> Query::guardColumns() const
-{
-    std::vector<int> guard{0};
-    for (size_t i = 1; i < columns_.size(); ++i)
-        if (dirty_.empty() || dirty_[i])
-            guard.push_back(int(i));
-    if (dirty_.empty())
-        guard.resize(1);
-    return guard;
-}
-
-QString Query::guardClause(const std::vector<int> &guard) const
-{
-    QString where = QStringLiteral(" where rowid = ?");
-    for (int i : guard)
-        where += QStringLiteral(" and \"%1\" is ? collate binary").arg(columns_[size_t(i)].name);
-    return where;
-}
-
-void Query::bindGuard(void *statement, int slot, const std::vector<int> &guard) const
-{
-    auto *s = static_cast<sqlite3_stmt *>(statement);
-    sqlite3_bind_int64(s, slot++, keys_[size_t(current_)]);
-    for (int i : guard)
-        bindCell(s, slot++, currentRow_ ? currentRow_->at(size_t(i)) : Cell(), columns_[size_t(i)].type);
-}
-
-qint64 Query::writeRecord()
-{
-    QStringList names;
-    std::vector<int> written;
-    for (size_t i = 0; i < columns_.size(); ++i)
-        if (dirty_[i]) {
-            names << QLatin1Char('"') + columns_[i].name + QLatin1Char('"');
-            written.push_back(int(i));
-        }
-    const qint64 rowid = keys_[size_t(current_)];
-    QString sql;
-    std::vector<int> guard;
-    if (state_ == State::Insert) {
-        sql = names.isEmpty()
-                  ? QStringLiteral("insert into %1 default values").arg(table_)
-                  : QStringLiteral("insert into %1 (%2) values (%3)")
-                        .arg(table_, names.join(QStringLiteral(", ")),
-                             QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-    } else {
-        if (names.isEmpty())
-            return rowid;
-        guard = guardColumns();
-        sql = QStringLiteral("update %1 set %2 = ?").arg(table_, names.join(QStringLiteral(" = ?, "))) +
-              guardClause(guard);
-    }
-    Statement stmt(db_.handle(), sql);
-    sqlite3_stmt *s = stmt.get();
-    int slot = 1;
-    for (int i : written)
-        bindCell(s, slot++, buffer_[size_t(i)], columns_[size_t(i)].type);
-    if (state_ == State::Edit)
-        bindGuard(s, slot, guard);
-    stmt.step();
-    if (sqlite3_changes(db_.handle()) != 1)
-        staleRecord();
-    return state_ == State::Insert ? sqlite3_last_insert_rowid(db_.handle()) : rowid;
+    static const Row none;
+    return currentRow_ ? *currentRow_ : none;
 }
 
 // The record was gone or changed in the file: drop the edit, show the list as the file holds
 // it now, and tell the caller that nothing was written.
 void Query::staleRecord()
 {
-    const qint64 rowid = current_ >= 0 ? keys_[size_t(current_)] : 0;
+    const RowKey key = current_ >= 0 ? keys_.at(size_t(current_)) : RowKey{};
     const int row = current_;
     state_ = State::Browse;
-    buffer_.clear();
-    dirty_.clear();
-    reopenAt(rowid, row);
+    edit_.clear();
+    reopenAt(key, row);
     throw StaleRecordError();
 }
 
-void Query::reopenAt(qint64 rowid, int row)
+void Query::reopenAt(const RowKey &key, int row)
 {
     Close();
     Open();
     finishKeys();
-    const auto found = std::find(keys_.begin(), keys_.end(), rowid);
-    if (found != keys_.end())
-        setCurrent(int(found - keys_.begin()));
+    if (const std::optional<size_t> found = keys_.find(key))
+        setCurrent(int(*found));
     else if (!keys_.empty())
         setCurrent(std::clamp(row, 0, int(keys_.size()) - 1));
 }
@@ -739,13 +573,13 @@ void Query::rereadRow(int row, qint64 rowid)
 {
     Statement stmt(db_.handle(), QStringLiteral("select rowid, * from %1 where rowid = ?").arg(table_));
     sqlite3_bind_int64(stmt.get(), 1, rowid);
-    const RowPtr stored =
-        std::make_shared<const Row>(stmt.step() ? readRow(stmt.get(), 1, int(columns_.size())) : buffer_);
-    keys_[size_t(row)] = rowid;
-    if (cache_) {
-        cache_->put(rowid, stored);
-        written_.insert(rowid);
-    }
+    const bool read = stmt.step();
+    const RowPtr stored = std::make_shared<const Row>(read ? readRow(stmt.get(), 1, int(columns_.size())) : edit_.cells());
+    const quint64 tag = read ? keyTagOf(stmt.get(), 1) : rows::keyTag(stored->front());
+    keys_.set(size_t(row), RowKey{rowid, tag});
+    written_[rowid] = tag;
+    if (cache_)
+        cache_->put(rowid, stored, tag);
     else
         held_[size_t(row)] = stored;
     if (row == current_)
@@ -757,11 +591,17 @@ void Query::Post()
     requireOpen();
     if (state_ == State::Browse)
         return;
-    const qint64 rowid = writeRecord();
+    qint64 rowid = 0;
+    if (state_ == State::Insert) {
+        rowid = edit_.insert(db_.handle(), table_);
+    } else {
+        rowid = keys_.at(size_t(current_)).rowid;
+        if (!edit_.update(db_.handle(), table_, rowid, loadedRow()))
+            staleRecord();
+    }
     rereadRow(current_, rowid);
     state_ = State::Browse;
-    buffer_.clear();
-    dirty_.clear();
+    edit_.clear();
     if (!controlsDisabled())
         emit rowChanged(current_);
 }
@@ -770,11 +610,11 @@ void Query::Cancel()
 {
     if (state_ == State::Insert) {
         state_ = State::Browse;
-        buffer_.clear();
+        edit_.clear();
         removeRow(current_);
     } else if (state_ == State::Edit) {
         state_ = State::Browse;
-        buffer_.clear();
+        edit_.clear();
         if (!controlsDisabled())
             emit rowChanged(current_);
     }
@@ -791,22 +631,18 @@ void Query::Delete()
         throw DbError(QStringLiteral("不能在空数据集上执行删除操作。"));
     requireWritable();
     const int row = current_;
-    dirty_.clear();
-    const std::vector<int> guard = guardColumns();
-    Statement stmt(db_.handle(), QStringLiteral("delete from %1").arg(table_) + guardClause(guard));
-    bindGuard(stmt.get(), 1, guard);
-    stmt.step();
-    if (sqlite3_changes(db_.handle()) != 1)
+    if (!RecordEdit::remove(db_.handle(), table_, columns_, keys_.at(size_t(row)).rowid, loadedRow()))
         staleRecord();
     state_ = State::Browse;
-    buffer_.clear();
+    edit_.clear();
     removeRow(row);
 }
 
 // Drops a row from the list; the row after it, or the new last row, becomes current.
 void Query::removeRow(int row)
 {
-    keys_.erase(keys_.begin() + row);
+    written_.erase(keys_.at(size_t(row)).rowid);
+    keys_.erase(size_t(row));
     if (!cache_)
         held_.erase(held_.begin() + row);
     current_ = -1;
@@ -822,7 +658,7 @@ void Query::removeRow(int row)
 Query::Cell Query::currentCell(int column) const
 {
     if (state_ == State::Edit || state_ == State::Insert)
-        return buffer_[size_t(column)];
+        return edit_.cells()[size_t(column)];
     if (current_ < 0 || !currentRow_)
         return Cell();
     return currentRow_->at(size_t(column));
@@ -840,7 +676,7 @@ qint64 Query::asInteger(const QString &column) const
         return 0;
     if (const auto v = parseWholeNumber(*c))
         return *v;
-    throw DbError(cellError(*c, column, "整数值"));
+    throw DbError(QStringLiteral("“%1”不是字段“%2”可接受的整数值。").arg(*c, column));
 }
 
 QVariant Query::value(const QString &column) const
@@ -864,7 +700,7 @@ QString Query::cellText(int row, int column) const
     if (row < 0 || row >= int(keys_.size()) || column < 0 || column >= int(columns_.size()))
         return QString();
     if (row == current_ && (state_ == State::Edit || state_ == State::Insert))
-        return buffer_[size_t(column)].value_or(QString());
+        return edit_.cells()[size_t(column)].value_or(QString());
     const RowPtr cells = row == current_ && currentRow_ ? currentRow_ : rowAt(row);
     return cells->at(size_t(column)).value_or(QString());
 }
@@ -872,19 +708,17 @@ QString Query::cellText(int row, int column) const
 std::shared_ptr<const RowReader> Query::rowReader() const
 {
     std::vector<QString> names;
-    for (const Column &c : columns_)
+    for (const ListColumn &c : columns_)
         names.push_back(c.name);
     if (cache_) {
         finishKeys();
-        return std::make_shared<KeyedRows>(db_.handle(), table_, std::move(names), keys_);
+        return std::make_shared<rows::KeyedRows>(db_.handle(), table_, std::move(names), keys_);
     }
-    return std::make_shared<HeldRows>(std::move(names), held_);
+    return std::make_shared<rows::HeldRows>(std::move(names), held_);
 }
 
-void Query::setCell(int column, Cell value)
+void Query::changedCell()
 {
-    buffer_[size_t(column)] = std::move(value);
-    dirty_[size_t(column)] = true;
     if (!controlsDisabled())
         emit rowChanged(current_);
 }
@@ -893,49 +727,24 @@ void Query::setText(const QString &column, const QString &text)
 {
     const int index = requireColumn(column);
     requireEditing(column);
-    switch (columns_[size_t(index)].type) {
-    case ColumnType::Integer:
-    case ColumnType::Flag: {
-        if (text.trimmed().isEmpty())
-            return setCell(index, Cell());
-        const auto v = parseWholeNumber(text);
-        if (!v)
-            throw DbError(cellError(text, column, "整数值"));
-        return setCell(index, QString::number(*v));
-    }
-    case ColumnType::DateTime: {
-        if (text.trimmed().isEmpty())
-            return setCell(index, Cell());
-        const auto v = parseDateTime(text);
-        if (!v)
-            throw DbError(cellError(text, column, "日期时间值"));
-        return setCell(index, storedDateTimeText(*v));
-    }
-    case ColumnType::Text:
-    case ColumnType::Money:
-        return setCell(index, text);
-    }
+    edit_.setText(index, text);
+    changedCell();
 }
 
 void Query::setInteger(const QString &column, qint64 value)
 {
     const int index = requireColumn(column);
     requireEditing(column);
-    if (columns_[size_t(index)].type == ColumnType::DateTime)
-        throw DbError(cellError(QString::number(value), column, "日期时间值"));
-    setCell(index, QString::number(value));
+    edit_.setInteger(index, value);
+    changedCell();
 }
 
 void Query::setDateTime(const QString &column, const QDateTime &value)
 {
     const int index = requireColumn(column);
     requireEditing(column);
-    if (isWholeNumberType(columns_[size_t(index)].type))
-        throw DbError(cellError(dateTimeText(value), column, "整数值"));
-    if (!value.isValid())
-        return setCell(index, Cell());
-    setCell(index, columns_[size_t(index)].type == ColumnType::DateTime ? storedDateTimeText(value)
-                                                                        : dateTimeText(value));
+    edit_.setDateTime(index, value);
+    changedCell();
 }
 
 void Query::DisableControls()

@@ -2,7 +2,11 @@
 // insert, change and delete records.
 #pragma once
 
+#include "data/KeyList.h"
+#include "data/ListShape.h"
+#include "data/RecordEdit.h"
 #include "data/RowCache.h"
+#include "data/RowReaders.h"
 #include "data/Schema.h"
 
 #include <QDateTime>
@@ -12,38 +16,29 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace korv {
 
 class Database;
 
-// The rows of a list as they stood when it was taken, read by index: same members, same order.
-// It stands apart from the query it came from (cursor moves, reopening or closing the query
-// leave it as it is) and is safe to keep while the database stays open. Printouts read their
-// pages through it one page at a time.
-class RowReader {
-public:
-    virtual ~RowReader() = default;
-    virtual int count() const = 0;
-    virtual int columnCount() const = 0;
-    virtual int columnIndex(const QString &name) const = 0;  // -1 when absent
-    // The text of a cell as the list shows it; empty for null or out of range.
-    virtual QString text(int row, int column) const = 0;
-};
-
 // A list over one SQL text with a current record, through which windows also insert, change
 // and delete records. Which rows it holds, and in what order, is fixed when it is opened; changes
 // made through this query show in it at once and are written to the file immediately; rows added
 // or deleted elsewhere show after reopening.
 //
-// A plain select of one table ("select * from T where ... order by ...") holds only the rowids
-// of its rows and fetches their contents by rowid, a block at a time, when they are shown or
-// read. A long list reads its first rowids when opened and the rest in the background, a slice
-// per turn of the event loop (announced by rowsLoaded); anything that needs the whole list, and
-// any write on the connection, reads the rest at once first. Any other SQL text is read whole
-// when opened. Any failure throws DbError and leaves the query in the state it had reached.
+// A list whose owner says what it lists (setList) holds only the keys of its rows (rowid and a
+// tag of the row's key column, see rows::RowKey) and fetches their contents by rowid, a block at
+// a time, when they are shown or read; a rowid that the engine has given to a new row since
+// reads as a row that is gone, and no write through the list reaches it. A long list reads its
+// first keys when opened and the rest in the background, a slice per turn of the event loop
+// (announced by rowsLoaded); anything that needs the whole list, and any write on the
+// connection, reads the rest at once first. Any other SQL text is read whole when opened; when
+// it is a plain "select * from T ..." it keeps the same keys, and its records can be written
+// back. Both kinds answer a look-up from the file as it is now, among the rows they hold, and
+// refuse a write to a row changed or deleted elsewhere alike. Any failure throws DbError and
+// leaves the query in the state it had reached.
 class Query : public QObject {
     Q_OBJECT
 public:
@@ -58,7 +53,11 @@ public:
     void setSql(const QString &sql);
     void setSql(const QStringList &lines);
     void addSqlLine(const QString &line);
+    // Lists the rows `shape` names, under the text `lines` (its default wording when empty),
+    // which reaches the engine as it stands and gives the list its columns.
+    void setList(const ListShape &shape, const QStringList &lines = {});
     QStringList sqlLines() const { return sql_; }
+    const std::optional<ListShape> &shape() const { return shape_; }
     void Open();
     bool isOpen() const { return state_ != State::Closed; }
     State state() const { return state_; }
@@ -104,7 +103,7 @@ public:
     QString columnName(int index) const;
     int columnIndex(const QString &name) const;  // -1 when absent
     QString tableName() const { return table_; }
-    // Whether the list holds rowids and fetches rows by them (see above).
+    // Whether the list holds keys and fetches rows by them (see above).
     bool keyed() const { return cache_ != nullptr; }
     // Cell text of any loaded row, as the bound list shows it.
     QString cellText(int row, int column) const;
@@ -125,14 +124,9 @@ signals:
     void currentChanged(int row);
 
 private:
-    struct Column {
-        QString name;
-        ColumnType type;
-        bool textAffinity;  // stored values are text as they are read
-    };
-    using Cell = std::optional<QString>;
-    using Row = std::vector<Cell>;
-    using RowPtr = std::shared_ptr<const Row>;
+    using Cell = rows::Cell;
+    using Row = rows::Row;
+    using RowPtr = rows::RowPtr;
     struct KeyScan;
 
     int requireColumn(const QString &name) const;
@@ -140,51 +134,52 @@ private:
     void requireEditing(const QString &column) const;
     void requireWritable() const;
     void checkBrowseMode();
-    void openKeyed(const QString &table, const QString &walk, const QString &rest);
-    void openWhole(const QString &sql, const QString &table, const QString &rest);
+    void readColumns(const QString &sql, const QString &table, int first);
+    void openKeyed();
+    void openWhole(const QString &sql);
     bool readKeys(size_t wanted) const;
     void finishKeys() const;
     void readKeysInBackground();
     void stopKeys() const;
     RowPtr rowAt(int row) const;
     Cell currentCell(int column) const;
-    int locateKeyed(const std::vector<int> &columns, const QStringList &values, LocateOption option);
+    int locateInFile(const std::vector<int> &columns, const QStringList &values, LocateOption option);
+    std::optional<size_t> firstListed(const std::vector<rows::RowKey> &found) const;
     int locateHeld(const std::vector<int> &columns, const QStringList &values, LocateOption option) const;
     static bool cellsMatch(const Row &row, const std::vector<int> &columns, const QStringList &values,
                            LocateOption option);
-    qint64 writeRecord();
-    std::vector<int> guardColumns() const;
-    QString guardClause(const std::vector<int> &guard) const;
-    void bindGuard(void *statement, int slot, const std::vector<int> &guard) const;
+    const Row &loadedRow() const;
     [[noreturn]] void staleRecord();
-    void reopenAt(qint64 rowid, int row);
+    void reopenAt(const rows::RowKey &key, int row);
     void rereadRow(int row, qint64 rowid);
-    void setCell(int column, Cell value);
     void setCurrent(int row, bool eof = false);
+    void changedCell();
     void removeRow(int row);
     void clearRows();
     void notifyReset();
 
     Database &db_;
     QStringList sql_;
+    std::optional<ListShape> shape_;
     State state_ = State::Closed;
-    QString table_;  // empty when the SQL text is not a plain select of one table
-    std::vector<Column> columns_;
-    // The rowid of every row in list order (0 for a read-only list and the record being inserted).
-    mutable std::vector<qint64> keys_;
-    mutable std::unique_ptr<KeyScan> pendingKeys_;  // a keyed list's rowids still to read
+    QString table_;  // the table records are written to; empty for a read-only list
+    QString wholeRest_;  // what follows the table in the text of a list read whole
+    std::vector<ListColumn> columns_;
+    // The key of every row in list order (rowid 0 for a read-only list and the record being
+    // inserted).
+    mutable rows::KeyList keys_;
+    mutable std::unique_ptr<KeyScan> pendingKeys_;  // a keyed list's keys still to read
     std::unique_ptr<rows::RowCache> cache_;        // a keyed list's row contents
     std::vector<RowPtr> held_;                      // every row of a list read whole
-    std::unordered_set<qint64> written_;            // rows of a keyed list written through it
+    std::unordered_map<qint64, quint64> written_;   // rows written through the list: rowid -> key tag
     RowPtr currentRow_;  // the current record as loaded: what a write checks against
     int current_ = -1;
     bool eof_ = true;
     bool bof_ = true;
-    Row buffer_;  // the record being edited or inserted
-    std::vector<bool> dirty_;
+    RecordEdit edit_{columns_};  // the record being edited or inserted
     int disableCount_ = 0;
     int keyChain_ = 0;          // which opening a background slice belongs to
-    mutable QString keyError_;  // why the background reading of rowids stopped
+    mutable QString keyError_;  // why the background reading of keys stopped
 };
 
 // Writes the record being edited or appended with `writes` and posts it. Anything refused on the

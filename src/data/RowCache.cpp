@@ -6,6 +6,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace korv::rows {
 
@@ -14,6 +15,14 @@ QString storedText(const char *utf8, qsizetype size)
     if (size >= 3 && utf8[0] == '\xEF' && utf8[1] == '\xBB' && utf8[2] == '\xBF')
         return QChar(0xFEFF) + QString::fromUtf8(utf8 + 3, size - 3);
     return QString::fromUtf8(utf8, size);
+}
+
+quint64 keyTagOf(sqlite3_stmt *s, int column)
+{
+    if (sqlite3_column_type(s, column) == SQLITE_NULL)
+        return keyTag(std::nullopt);
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s, column));
+    return keyTag(text, sqlite3_column_bytes(s, column));
 }
 
 Row readRow(sqlite3_stmt *s, int first, int columns)
@@ -35,32 +44,39 @@ RowCache::RowCache(sqlite3 *db, const QString &table, int columns)
 {
 }
 
-RowPtr RowCache::row(const std::vector<qint64> &keys, int index)
+RowPtr RowCache::row(const KeyList &keys, size_t index)
 {
-    const qint64 rowid = keys[size_t(index)];
-    auto found = rows_.find(rowid);
+    const RowKey &key = keys.at(index);
+    auto found = rows_.find(key.rowid);
     if (found == rows_.end()) {
-        const int first = index - index % kBlock;
-        fetch(keys, first, std::min(int(keys.size()), first + kBlock) - 1);
-        found = rows_.find(rowid);
+        const size_t first = index - index % kBlock;
+        fetch(keys, first, std::min(keys.size(), first + kBlock) - 1);
+        found = rows_.find(key.rowid);
         if (found == rows_.end())
             return missing_;
     }
-    found->second.used = ++clock_;
-    return found->second.row;
+    return shown(found->second, key);
 }
 
-void RowCache::put(qint64 rowid, RowPtr row)
+RowPtr RowCache::shown(Entry &entry, const RowKey &key)
 {
-    keep(rowid, std::move(row));
+    entry.used = ++clock_;
+    return entry.tag == key.tag ? entry.row : missing_;
 }
 
-void RowCache::fetch(const std::vector<qint64> &keys, int first, int last)
+void RowCache::put(qint64 rowid, RowPtr row, quint64 tag)
+{
+    keep(rowid, std::move(row), tag);
+}
+
+void RowCache::fetch(const KeyList &keys, size_t first, size_t last)
 {
     std::vector<qint64> wanted;
-    for (int i = first; i <= last; ++i)
-        if (keys[size_t(i)] != 0 && !rows_.count(keys[size_t(i)]))
-            wanted.push_back(keys[size_t(i)]);
+    for (size_t i = first; i <= last; ++i) {
+        const qint64 rowid = keys.at(i).rowid;
+        if (rowid != 0 && !rows_.count(rowid))
+            wanted.push_back(rowid);
+    }
     if (wanted.empty())
         return;
     QString sql = QStringLiteral("select rowid, * from %1 where rowid in (").arg(table_);
@@ -70,18 +86,21 @@ void RowCache::fetch(const std::vector<qint64> &keys, int first, int last)
     engine::Statement stmt(db_, sql);
     for (size_t i = 0; i < wanted.size(); ++i)
         sqlite3_bind_int64(stmt.get(), int(i) + 1, wanted[i]);
+    std::unordered_set<qint64> read;
     while (stmt.step()) {
-        keep(sqlite3_column_int64(stmt.get(), 0), std::make_shared<const Row>(readRow(stmt.get(), 1, columns_)));
-        wanted.erase(std::find(wanted.begin(), wanted.end(), sqlite3_column_int64(stmt.get(), 0)));
+        const qint64 rowid = sqlite3_column_int64(stmt.get(), 0);
+        keep(rowid, std::make_shared<const Row>(readRow(stmt.get(), 1, columns_)), keyTagOf(stmt.get(), 1));
+        read.insert(rowid);
     }
     // Rows deleted since the list was opened stay in it, empty, until it is opened again.
     for (qint64 gone : wanted)
-        keep(gone, missing_);
+        if (!read.count(gone))
+            keep(gone, missing_, keyTag(std::nullopt));
 }
 
-void RowCache::keep(qint64 rowid, RowPtr row)
+void RowCache::keep(qint64 rowid, RowPtr row, quint64 tag)
 {
-    rows_[rowid] = Entry{std::move(row), ++clock_};
+    rows_[rowid] = Entry{std::move(row), tag, ++clock_};
     if (rows_.size() > kKeep)
         evict();
 }

@@ -65,4 +65,17 @@ QString sqlQuote(const QString &text)
     inner.replace(QChar(0), QStringLiteral("'||char(0)||'"));
     return QLatin1Char('\'') + inner + QLatin1Char('\'');
 }
+
+QString likeEscaped(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
 }  // namespace korv

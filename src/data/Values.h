@@ -31,4 +31,6 @@ namespace korv {
 // A text value for an SQL text: enclosed in single quotes, each quote inside doubled; a NUL
 // inside is joined in as char(0), so it stays part of the value.
 QString sqlQuote(const QString &text);
+// `text` for a like pattern with escape '\': its own "%", "_" and "\" match only themselves.
+QString likeEscaped(const QString &text);
 }  // namespace korv

@@ -16,7 +16,7 @@ RecordTable stockTable()
     using K = RecordField::Kind;
     RecordTable s;
     s.name = "bjkc";
-    s.sql = "select * from bjkc order by bh";
+    s.order = "bh";
     s.lookupSql = "select * from bjjbxx";
     s.fields = {
         {.name = "edit1", .label = "备件编号", .column = "bh", .kind = K::NumberBox},

@@ -18,7 +18,7 @@ RecordTable toolTable()
     using K = RecordField::Kind;
     RecordTable s;
     s.name = "gjkc";
-    s.sql = "select * from gjkc order by bh";
+    s.order = "bh";
     s.numberWidth = 3;
     s.fields = {
         {.name = "edit1", .label = "工具编号", .column = "bh", .kind = K::NumberBox},

@@ -144,7 +144,7 @@ RecordWindow::RecordWindow(AppContext &ctx, WorkWindowKind kind, RecordTable tab
     // Opened by the first 添加 on showing, so a big table is read once, not twice.
     ADOQuery1 = new Query(ctx.db(), this);
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
-    ADOQuery1->setSql(table_.sql);
+    ADOQuery1->setList(ListShape{table_.name, QString(), table_.order});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -537,7 +537,7 @@ void RecordWindow::reopenList()
         return;
     }
     ADOQuery1->Close();
-    ADOQuery1->setSql(table_.sql);
+    ADOQuery1->setList(ListShape{table_.name, QString(), table_.order});
     ADOQuery1->Open();
     if (!ADOQuery1->Eof())
         ADOQuery1->Last();

@@ -54,7 +54,7 @@ struct RecordColumn {
 // A member window's table and everything else it gives the protocol besides its additions.
 struct RecordTable {
     QString name;  // the table in the database
-    QString sql;
+    QString order;  // the list's order: column names, or empty for the table's own
     int numberWidth = 6;  // 0: the table has no record number
     QList<RecordField> fields;
     QList<RecordColumn> columns;

@@ -16,7 +16,7 @@ RecordTable partKindTable()
     using K = RecordField::Kind;
     RecordTable s;
     s.name = "bjjbxx";
-    s.sql = "select * from bjjbxx order by bh";
+    s.order = "bh";
     s.fields = {
         {.name = "edit1", .label = "备件编号", .column = "bh", .kind = K::NumberBox},
         {.name = "edit2", .label = "备件名称", .column = "bjmc",

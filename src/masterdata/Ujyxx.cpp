@@ -11,7 +11,6 @@ RecordTable employeeTable()
     using K = RecordField::Kind;
     RecordTable s;
     s.name = "jyb";
-    s.sql = "select * from jyb";
     s.numberWidth = 0;
     s.fields = {
         {.name = "edit1", .label = "职员名称", .column = "jymc", .required = " “职员名称”不能为空，请输入。 "},

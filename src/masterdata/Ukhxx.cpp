@@ -8,7 +8,7 @@ RecordTable contactTable(const QString &who, const QString &table, const QString
     using K = RecordField::Kind;
     RecordTable s;
     s.name = table;
-    s.sql = QStringLiteral("select * from ") + table + QStringLiteral(" order by bh");
+    s.order = QStringLiteral("bh");
     s.fields = {
         {.name = "edit1", .label = who + "编号", .column = "bh", .kind = K::NumberBox},
         {.name = "edit2", .label = who + "名称", .column = nameColumn,

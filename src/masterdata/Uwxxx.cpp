@@ -9,7 +9,7 @@ RecordTable productTable()
     using K = RecordField::Kind;
     RecordTable s;
     s.name = "cpjbxx";
-    s.sql = "select * from cpjbxx order by bh";
+    s.order = "bh";
     s.fields = {
         {.name = "edit1", .label = "产品编号", .column = "bh", .kind = K::NumberBox},
         {.name = "edit2", .label = "产品类别", .column = "cpmc", .required = " “产品名称”不能为空，请输入。 "},

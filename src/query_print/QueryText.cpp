@@ -25,15 +25,27 @@ QStringList orderColumns(const QStringList &lastFour)
 QueryTargetInfo orderTarget(WorkWindowKind window, const char *query, OrderState state, const char *listName,
                             bool upper, const QStringList &lastColumns, const QStringList &lastCaptions = {})
 {
-    return {window,         QString::fromLatin1(query), repair::queryBaseSql(state), QString::fromUtf8(listName),
-            true,           upper,                      orderColumns(lastColumns),   lastCaptions};
+    const ListShape shape = repair::orderListShape(state);
+    return {window,      QString::fromLatin1(query), repair::queryBaseSql(state),
+            shape.table, shape.filter,               shape.order,
+            QString::fromUtf8(listName), true,       upper,
+            orderColumns(lastColumns),   lastCaptions};
 }
 
 QueryTargetInfo tableTarget(WorkWindowKind window, const char *table, const char *listName,
                             const QStringList &columns, const QStringList &captions = {})
 {
-    return {window,  QStringLiteral("ADOQuery1"), QStringLiteral("select * from %1 ").arg(QLatin1String(table)),
-            QString::fromUtf8(listName), false, false, columns, captions};
+    return {window,
+            QStringLiteral("ADOQuery1"),
+            QStringLiteral("select * from %1 ").arg(QLatin1String(table)),
+            QLatin1String(table),
+            QString(),
+            QString(),
+            QString::fromUtf8(listName),
+            false,
+            false,
+            columns,
+            captions};
 }
 
 const QStringList kPendingLast{"gjyy", "ys", "fj", "jjy"};
@@ -170,15 +182,22 @@ QString fuzzyPattern(const QString &text)
     return QLatin1Char('%') + fitPattern(rewritten) + QLatin1Char('%');
 }
 
+namespace {
+QString condition(const QString &column, const QString &text, bool fuzzy)
+{
+    if (fuzzy)
+        return column + QStringLiteral(" like ") + sqlQuote(fuzzyPattern(text));
+    return column + QStringLiteral(" = ") + sqlQuote(text);
+}
+}  // namespace
+
 QString conditionLine(const QString &column, const QString &text, bool fuzzy, bool &written)
 {
     if (text.isEmpty())
         return QString();
     const QString connective = written ? QStringLiteral(" and ") : QStringLiteral(" where ");
     written = true;
-    if (fuzzy)
-        return connective + column + QStringLiteral(" like ") + sqlQuote(fuzzyPattern(text));
-    return connective + column + QStringLiteral(" = ") + sqlQuote(text);
+    return connective + condition(column, text, fuzzy);
 }
 
 QStringList querySqlLines(const QueryTargetInfo &target, const QStringList &texts, bool fuzzy)
@@ -192,6 +211,17 @@ QStringList querySqlLines(const QueryTargetInfo &target, const QStringList &text
             lines << line;
     }
     return lines;
+}
+
+ListShape queryListShape(const QueryTargetInfo &target, const QStringList &texts, bool fuzzy)
+{
+    QStringList conditions;
+    if (!target.filter.isEmpty())
+        conditions << target.filter;
+    for (qsizetype i = 0; i < target.columns.size() && i < texts.size(); ++i)
+        if (!texts[i].isEmpty())
+            conditions << condition(target.columns[i], texts[i], fuzzy);
+    return ListShape{target.table, conditions.join(QStringLiteral(" and ")), target.order};
 }
 
 }  // namespace korv

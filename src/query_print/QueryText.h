@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/AppContext.h"
+#include "data/ListShape.h"
 
 #include <QStringList>
 #include <functional>
@@ -36,6 +37,9 @@ struct QueryTargetInfo {
     WorkWindowKind window;
     QString query;      // objectName of the window's query behind the list
     QString base;       // the SQL text before any condition, ending in a blank
+    QString table;      // the table the list shows
+    QString filter;     // the condition in `base`, empty when it has none
+    QString order;      // the order the list's rows come in
     QString listName;   // named in the status line
     bool repairGroup;   // searched through the twelve repair-order fields, else the six
     bool upperList;     // the caller gives the group the title kUpperListTitle
@@ -68,5 +72,7 @@ QString fuzzyPattern(const QString &text);
 QString conditionLine(const QString &column, const QString &text, bool fuzzy, bool &written);
 // The whole SQL text of a query, one line per condition; `texts` are the fields in order.
 QStringList querySqlLines(const QueryTargetInfo &target, const QStringList &texts, bool fuzzy);
+// What the list then holds: the rows those lines select, in the list's order.
+ListShape queryListShape(const QueryTargetInfo &target, const QStringList &texts, bool fuzzy);
 
 }  // namespace korv

@@ -194,7 +194,8 @@ void TFrmDlg_cx::btnqueryClick()
     if (!list)
         return;
 
-    refilterList(*list, querySqlLines(info, conditionTexts(), chkmh->isChecked()));
+    const QStringList texts = conditionTexts();
+    refilterList(*list, queryListShape(info, texts, chkmh->isChecked()), querySqlLines(info, texts, chkmh->isChecked()));
     ranQuery_ = true;
     accept();
     const int found = list->RecordCount();
@@ -240,17 +241,21 @@ void showQueryDialog(AppContext &ctx, QWidget *window, QueryTarget target)
     execInFront(*dialog);
 }
 
-void refilterList(Query &list, const QStringList &lines)
+void refilterList(Query &list, const ListShape &shape, const QStringList &lines)
 {
     const QStringList before = list.sqlLines();
+    const std::optional<ListShape> shapeBefore = list.shape();
     const bool wasOpen = list.isOpen();
     list.DisableControls();
     try {
         list.Close();
-        list.setSql(lines);
+        list.setList(shape, lines);
         list.Open();
     } catch (const DbError &) {
-        list.setSql(before);
+        if (shapeBefore)
+            list.setList(*shapeBefore, before);
+        else
+            list.setSql(before);
         try {
             if (wasOpen)
                 list.Open();

@@ -80,9 +80,9 @@ private:
 // window's list `target`, shows it modally and destroys it when it closes.
 void showQueryDialog(AppContext &ctx, QWidget *window, QueryTarget target);
 
-// Rebuilds `list` on the SQL text `lines` with its redrawing suspended meanwhile. When the engine
+// Rebuilds `list` to hold `shape` under the SQL text `lines`, with its redrawing suspended meanwhile. When the engine
 // refuses the text, the list goes back to the text it had (or, if that fails too, stays closed
 // and empty) with its redrawing restored, and the error goes on to the caller.
-void refilterList(Query &list, const QStringList &lines);
+void refilterList(Query &list, const ListShape &shape, const QStringList &lines);
 
 }  // namespace korv

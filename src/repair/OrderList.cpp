@@ -23,7 +23,7 @@ OrderList::OrderList(AppContext &ctx, OrderState state, const OrderListNames &na
 {
     query_ = new Query(ctx.db(), owner);
     query_->setObjectName(names.query);
-    query_->setSql(listSql(state));
+    query_->setList(orderListShape(state), {listSql(state)});
     grid_ = new ui::DBGrid(owner);
     grid_->setObjectName(names.grid);
     grid_->setColumns(columns);
@@ -38,7 +38,7 @@ OrderList::OrderList(AppContext &ctx, OrderState state, const OrderListNames &na
 void OrderList::reload()
 {
     query_->Close();
-    query_->setSql(listSql(state_));
+    query_->setList(orderListShape(state_), {listSql(state_)});
     query_->Open();
 }
 

@@ -34,7 +34,17 @@ QString listSql(OrderState state)
 
 QString queryBaseSql(OrderState state)
 {
-    return QStringLiteral("select * from jjdb where wxzt=%1 ").arg(stateNumber(state));
+    return QStringLiteral("select * from jjdb where %1 ").arg(stateFilter(state));
+}
+
+QString stateFilter(OrderState state)
+{
+    return QStringLiteral("wxzt=%1").arg(stateNumber(state));
+}
+
+ListShape orderListShape(OrderState state)
+{
+    return ListShape{QStringLiteral("jjdb"), stateFilter(state), QStringLiteral("wxdh")};
 }
 
 QString overdueStampColumn(OrderState state)

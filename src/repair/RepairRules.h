@@ -1,6 +1,8 @@
 // Repair order rules the stations share: states and their lists, order numbers, flags, fees, overdue.
 #pragma once
 
+#include "data/ListShape.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QString>
@@ -20,6 +22,10 @@ enum class OrderState : int { Pending = 0, Dispatched = 1, Repaired = 2 };
 QString listSql(OrderState state);
 // What the query dialog appends its conditions to when it refilters such a list.
 QString queryBaseSql(OrderState state);
+// What those lists hold: the orders of `state`, by number.
+ListShape orderListShape(OrderState state);
+// The filter of queryBaseSql(state).
+QString stateFilter(OrderState state);
 
 // Overdue rows: pending orders by their intake time, dispatched orders by their dispatch time.
 // Repaired orders are never highlighted.

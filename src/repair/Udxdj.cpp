@@ -11,6 +11,7 @@
 #include "common/Widgets.h"
 #include "data/Database.h"
 #include "data/Query.h"
+#include "data/TablePages.h"
 #include "data/Values.h"
 #include "repair/OrderList.h"
 #include "repair/Receipt.h"
@@ -75,7 +76,8 @@ QString textOrZero(const QLineEdit *box)
 
 QString productsLike(const QString &column, const QString &text)
 {
-    return QStringLiteral("select * from cpjbxx where %1 like %2").arg(column, sqlQuote(u'%' + text + u'%'));
+    return QStringLiteral("select * from cpjbxx where %1 like %2 escape '\\'")
+        .arg(column, sqlQuote(u'%' + likeEscaped(text) + u'%'));
 }
 
 // The shop's customer names for 客户姓名, trimmed, in table order. A big shop has tens of
@@ -119,27 +121,24 @@ private:
     void readThrough(int row) const
     {
         while (names_.size() <= row) {
-            Query block(db_);
             // Each block as big as what was read before it: a box that reads far reads in few steps.
             const int size = std::max(kBlock, int(names_.size()));
-            block.setSql(QStringLiteral("select rowid as k, khmc from khjbxx where rowid > %1 order by rowid limit %2")
-                             .arg(lastKey_)
-                             .arg(size));
-            block.Open();
-            for (block.First(); !block.Eof() && names_.size() < count_; block.Next()) {
-                names_ << block.asString(QStringLiteral("khmc")).trimmed();
-                lastKey_ = block.asInteger(QStringLiteral("k"));
+            const QStringList block = pages_.next(size);
+            for (const QString &name : block) {
+                if (names_.size() >= count_)
+                    break;
+                names_ << name.trimmed();
             }
             // Customers deleted since the count leave blank entries rather than a list that shrinks.
-            if (block.RecordCount() < size)
+            if (block.size() < size)
                 names_.resize(count_);
         }
     }
 
     Database &db_;
+    mutable ColumnPages pages_{db_, QStringLiteral("khjbxx"), QStringLiteral("khmc")};
     mutable int count_ = -1;
     mutable QStringList names_;
-    mutable qint64 lastKey_ = 0;
 };
 }  // namespace
 

@@ -39,16 +39,13 @@ void addMissingIndexes(Database &db)
 {
     // Only look-ups are slower without an index, so start-up neither waits for another copy of
     // the program that is writing nor fails for it.
+    const int waits = db.lockWaitMs();
+    db.setLockWaitMs(0);
     try {
-        const int waits = db.scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
-        db.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
-        try {
-            db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_khjbxx_khmc ON khjbxx(khmc)"));
-        } catch (const DbError &) {
-        }
-        db.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(waits));
+        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_khjbxx_khmc ON khjbxx(khmc)"));
     } catch (const DbError &) {
     }
+    db.setLockWaitMs(waits);
 }
 
 Program::Program(const QString &programDir) : programDir_(normalizedProgramDir(programDir)) {}

@@ -8,10 +8,12 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QTextDocument>
 #include <QToolTip>
+#include <algorithm>
 #include <cmath>
 
 namespace korv::ui {
@@ -45,6 +47,36 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), model_(new QueryModel(this
     fitRowHeight();
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DBGrid::userMovedTo);
     connect(this, &QAbstractItemView::doubleClicked, this, &DBGrid::rowDoubleClicked);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &DBGrid::readAllRowsAtTheBottom);
+}
+
+// A list still reading its keys knows only its first rows: a key that goes to the last row, or
+// past the last row read so far, reads the rest first, so it lands on the list's real end.
+QModelIndex DBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    Query *q = query();
+    if (q && q->isOpen() && !q->fullyLoaded()) {
+        const int page = std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()));
+        const int row = currentIndex().isValid() ? currentIndex().row() : 0;
+        const bool toEnd = action == MoveEnd && (modifiers & Qt::ControlModifier);
+        const bool pastRead = (action == MoveDown || action == MoveNext || action == MovePageDown) &&
+                              row + page >= model_->rowCount() - 1;
+        if (toEnd || pastRead)
+            q->RecordCount();
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
+// Dragging the scroll bar to its end means the end of the list, not of the rows read so far.
+void DBGrid::readAllRowsAtTheBottom(int scrolledTo)
+{
+    Query *q = query();
+    const int bottom = verticalScrollBar()->maximum();
+    if (!q || !q->isOpen() || q->fullyLoaded() || bottom == 0 || scrolledTo < bottom)
+        return;
+    q->RecordCount();
+    updateGeometries();  // the scroll bar learns of the rows read now, not at the next layout
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 void DBGrid::setQuery(Query *query)

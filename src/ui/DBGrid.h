@@ -46,6 +46,7 @@ signals:
     void dblClick();
 
 protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     bool viewportEvent(QEvent *event) override;
@@ -54,6 +55,7 @@ protected:
                                                          const QEvent *event = nullptr) const override;
 
 private:
+    void readAllRowsAtTheBottom(int scrolledTo);
     void followQuery();
     void rowsReset();
     void rowInserted(int row);

@@ -115,10 +115,15 @@ bool lastAndLocate(const QString &path, int reps)
     std::printf("Last right after the first paint: %.1f ms%s\n", lastAtOnce * 1e3,
                 loading ? " (the rest of the keys read first)" : "");
     runUntilLoaded(list);
-    sqlite3 *rawDb = nullptr;
     const QByteArray key = korv::Database::programKey();
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &rawDb, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_key(rawDb, key.constData(), int(key.size()));
+    const auto rawConnection = [&] {
+        sqlite3 *raw = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_key(raw, key.constData(), int(key.size()));
+        rawSeconds(raw, "select count(*) from sqlite_master");  // the schema, read on the first use
+        return raw;
+    };
+    sqlite3 *rawDb = rawConnection();
     const auto orderAt = [&](int permille) {
         return db.scalar(QStringLiteral("select %1 from jjdb where wxzt=2 order by wxdh limit 1 offset %2")
                              .arg(permille < 0 ? "xm" : "wxdh")
@@ -132,7 +137,10 @@ bool lastAndLocate(const QString &path, int reps)
         list.Close();
         list.Open();
         runUntilLoaded(list);
-        rawLast.push_back(rawSeconds(rawDb, "select * from jjdb where wxzt=2 order by wxdh desc limit 64"));
+        // Read afresh on both sides: a connection of its own has decrypted none of those pages yet.
+        sqlite3 *fresh = rawConnection();
+        rawLast.push_back(rawSeconds(fresh, "select * from jjdb where wxzt=2 order by wxdh desc limit 64"));
+        sqlite3_close(fresh);
         last.push_back(secondsOf([&] { list.Last(); }));
         rawLocate.push_back(rawSeconds(rawDb, "select rowid from jjdb where wxzt=2 and xm=?1 order by wxdh", nameUtf8));
         list.First();

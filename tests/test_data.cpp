@@ -619,6 +619,38 @@ private slots:
                  QString("000299/456,000301/"));
     }
 
+    // A list opened again after this connection's own writes moves just the rows they touched
+    // (it is whole at once, where reading 40,000 keys would not be); after another connection's
+    // write it reads every key again. Either way it holds what a list opened afresh holds.
+    void reopeningMovesOnlyTheRowsWrittenSince()
+    {
+        fill(40000);
+        const ListShape shape{"khjbxx", "lxdh <> '2'", "bh desc"};
+        auto list = open(shape.sqlText(), shape);
+        list->RecordCount();
+        db->run("insert into khjbxx(bh, lxdh) values ('020000x', '0')");
+        db->run("delete from khjbxx where bh = '000004'");
+        db->run("update khjbxx set bh = '100000' where bh = '000007'");
+        db->run("update khjbxx set lxdh = '2' where bh = '000009'");
+        db->run("update khjbxx set lxdh = '0' where bh = '000002'");
+        list->Close();
+        list->Open();
+        QVERIFY(list->fullyLoaded());
+        const auto sameAsAfresh = [&] {
+            auto fresh = open(shape.sqlText(), shape);
+            QCOMPARE(list->RecordCount(), fresh->RecordCount());
+            const int bh = list->columnIndex("bh");
+            for (int row = 0; row < fresh->RecordCount(); ++row)
+                QCOMPARE(list->cellText(row, bh), fresh->cellText(row, bh));
+        };
+        sameAsAfresh();
+        Database(dir->dbPath()).run("insert into khjbxx(bh, lxdh) values ('050000', '0')");
+        list->Close();
+        list->Open();
+        QVERIFY(!list->fullyLoaded());
+        sameAsAfresh();
+    }
+
     // A look-up answers what comparing the cells' texts answers, whatever the column's type.
     void locateComparesTheCellsAsTheListShowsThem_data()
     {

@@ -109,6 +109,7 @@ Database::Database(const QString &path, OpenMode mode, const QByteArray &key) : 
             checkOurs();
         setDurability();
         addFunctions();
+        sqlite3_update_hook(db_, &Database::rowChanged, this);
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -201,6 +202,50 @@ std::optional<QString> Database::firstValue(const QString &sql, const QStringLis
         return std::nullopt;
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt.get(), 0));
     return QString::fromUtf8(text, sqlite3_column_bytes(stmt.get(), 0));
+}
+
+namespace {
+// Enough for the saves of a long working session between two reopenings of a list.
+constexpr size_t kRememberedChanges = 4096;
+}  // namespace
+
+void Database::rowChanged(void *self, int, const char *, const char *table, qint64 rowid)
+{
+    auto *db = static_cast<Database *>(self);
+    const QByteArray name(table);
+    int index = 0;
+    while (index < int(db->changedTables_.size()) && db->changedTables_[size_t(index)] != name)
+        ++index;
+    if (index == int(db->changedTables_.size()))
+        db->changedTables_.push_back(name);
+    db->changes_.push_back({index, rowid});
+    if (db->changes_.size() > kRememberedChanges) {
+        db->changes_.pop_front();
+        ++db->firstChange_;
+    }
+}
+
+Database::ChangeMark Database::changeMark()
+{
+    return {firstChange_ + changes_.size(), sqlite3_total_changes(db_),
+            firstValue(QStringLiteral("PRAGMA data_version")).value_or(QString()).toLongLong()};
+}
+
+std::optional<std::vector<qint64>> Database::changedSince(const ChangeMark &mark, const QString &table)
+{
+    const ChangeMark now = changeMark();
+    // Every change the engine counted must be one the hook saw (a table emptied at one stroke is
+    // counted but not seen).
+    if (now.dataVersion != mark.dataVersion || mark.sequence < firstChange_ ||
+        now.totalChanges - mark.totalChanges != qint64(now.sequence - mark.sequence))
+        return std::nullopt;
+    std::vector<qint64> rowids;
+    for (size_t i = size_t(mark.sequence - firstChange_); i < changes_.size(); ++i) {
+        const Change &c = changes_[i];
+        if (QString::fromUtf8(changedTables_[size_t(c.table)]).compare(table, Qt::CaseInsensitive) == 0)
+            rowids.push_back(c.rowid);
+    }
+    return rowids;
 }
 
 int Database::run(const QString &sql, const QStringList &params)

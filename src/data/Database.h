@@ -3,9 +3,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 struct sqlite3;
 
@@ -64,6 +66,19 @@ public:
     // The engine's message for the last failed call.
     QString lastErrorText() const;
 
+    // Where the file stood when a list read its keys: what it takes to tell later which rows
+    // have changed since.
+    struct ChangeMark {
+        quint64 sequence = 0;      // of this connection's next change
+        qint64 totalChanges = 0;   // as the engine counts this connection's changes
+        qint64 dataVersion = 0;    // changes by other connections move it
+    };
+    ChangeMark changeMark();
+    // The rowids of `table` this connection has inserted, changed or deleted since `mark`;
+    // nullopt when that is not known for sure (another connection has written since, or more
+    // changes were made than are remembered).
+    std::optional<std::vector<qint64>> changedSince(const ChangeMark &mark, const QString &table);
+
     // Copies the open database page by page into `target`, encrypted with the same key, as one
     // consistent snapshot: other connections' commits wait until the copy is made. The copy is
     // checked before it replaces a present `target`. `progress(done, total)` is called between
@@ -75,6 +90,15 @@ private:
     void checkOurs();
     void setDurability();
     void addFunctions();
+    static void rowChanged(void *self, int operation, const char *database, const char *table, qint64 rowid);
+
+    struct Change {
+        int table;  // in changedTables_
+        qint64 rowid;
+    };
+    std::deque<Change> changes_;  // the most recent, up to a bound
+    quint64 firstChange_ = 0;     // sequence of changes_.front()
+    std::vector<QByteArray> changedTables_;
 
     sqlite3 *db_ = nullptr;
     QString path_;

@@ -38,7 +38,7 @@ quint64 keyTag(const std::optional<QString> &cell)
 
 KeyList::Place KeyList::place(size_t index) const
 {
-    if (!erased_)
+    if (!uneven_)
         return {index / kBlock, index % kBlock};
     refreshStarts();
     const auto after = std::upper_bound(starts_.begin(), starts_.end(), index);
@@ -75,7 +75,7 @@ void KeyList::set(size_t index, const RowKey &key)
 
 void KeyList::push_back(const RowKey &key)
 {
-    if (blocks_.empty() || blocks_.back().size() == kBlock) {
+    if (blocks_.empty() || blocks_.back().size() >= kBlock) {
         blocks_.emplace_back();
         blocks_.back().reserve(kBlock);
         startsStale_ = true;
@@ -86,6 +86,22 @@ void KeyList::push_back(const RowKey &key)
         tableInsert(key.rowid, quint32(blocks_.size() - 1));
 }
 
+void KeyList::insert(size_t index, const RowKey &key)
+{
+    if (index == size_) {
+        push_back(key);
+        return;
+    }
+    const Place p = place(index);
+    std::vector<RowKey> &block = blocks_[p.block];
+    block.insert(block.begin() + std::ptrdiff_t(p.offset), key);
+    ++size_;
+    uneven_ = true;
+    startsStale_ = true;
+    if (!slotRowids_.empty() && key.rowid != kEmptySlot)
+        tableInsert(key.rowid, quint32(p.block));
+}
+
 void KeyList::erase(size_t index)
 {
     const Place p = place(index);
@@ -93,7 +109,7 @@ void KeyList::erase(size_t index)
     const qint64 rowid = block[p.offset].rowid;
     block.erase(block.begin() + std::ptrdiff_t(p.offset));
     --size_;
-    erased_ = true;
+    uneven_ = true;
     startsStale_ = true;
     if (slotRowids_.empty() || rowid == kEmptySlot)
         return;
@@ -120,7 +136,7 @@ std::optional<size_t> KeyList::find(const RowKey &key) const
         const auto at = std::find(keys.begin(), keys.end(), key);
         if (at != keys.end()) {
             refreshStarts();
-            const size_t start = erased_ ? starts_[block] : block * kBlock;
+            const size_t start = uneven_ ? starts_[block] : block * kBlock;
             return start + size_t(at - keys.begin());
         }
     }
@@ -135,6 +151,22 @@ std::optional<size_t> KeyList::find(const RowKey &key) const
             return index + size_t(at - keys.begin());
         index += keys.size();
     }
+    return std::nullopt;
+}
+
+std::optional<size_t> KeyList::findRowid(qint64 rowid) const
+{
+    if (slotRowids_.empty())
+        buildTable();
+    const quint32 block = rowid == kEmptySlot ? kNoBlock : tableLookup(rowid);
+    if (block == kNoBlock)
+        return std::nullopt;
+    const std::vector<RowKey> &keys = blocks_[block];
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (keys[i].rowid == rowid) {
+            refreshStarts();
+            return (uneven_ ? starts_[block] : block * kBlock) + i;
+        }
     return std::nullopt;
 }
 

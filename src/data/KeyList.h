@@ -30,10 +30,13 @@ public:
     const RowKey &at(size_t index) const;
     void set(size_t index, const RowKey &key);
     void push_back(const RowKey &key);
+    void insert(size_t index, const RowKey &key);
     void erase(size_t index);
     void clear();
     // The position of `key`, nullopt when the list does not hold it.
     std::optional<size_t> find(const RowKey &key) const;
+    // The position of a key with `rowid`, whatever its tag.
+    std::optional<size_t> findRowid(qint64 rowid) const;
     // The keys of positions first..last, for reading their rows in one statement.
     std::vector<RowKey> range(size_t first, size_t last) const;
 
@@ -57,7 +60,7 @@ private:
     // Index of each block's first row; stale after an erase until the next look-up by index.
     mutable std::vector<size_t> starts_;
     mutable bool startsStale_ = false;
-    bool erased_ = false;  // every block but the last is full while nothing was erased
+    bool uneven_ = false;  // false while every block but the last is full (no erase or insert yet)
     mutable std::vector<qint64> slotRowids_;
     mutable std::vector<quint32> slotBlocks_;
     mutable size_t slotsUsed_ = 0;

@@ -93,6 +93,43 @@ struct Query::KeyScan {
     Statement statement;
 };
 
+struct Query::KeptKeys {
+    ListShape shape;
+    QStringList lines;
+    rows::KeyList keys;
+    Database::ChangeMark mark;
+};
+
+namespace {
+// More changes than this are read again with every key rather than moved one by one.
+constexpr size_t kMostMovedRows = 256;
+
+// "(a.c1, a.c2, a.rowid) < (b.c1, b.c2, b.rowid)": whether row a comes before row b in a list in
+// `order`; empty when the order is not a list of plain column names all one way.
+QString comesBeforeSql(const ListShape &shape)
+{
+    static const QRegularExpression term(QStringLiteral(R"(^\s*([A-Za-z_][A-Za-z0-9_]*)(\s+(asc|desc))?\s*$)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QStringList a;
+    QStringList b;
+    std::optional<bool> descending;
+    for (const QString &t : shape.order.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch m = term.match(t);
+        const bool desc = m.captured(3).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+        if (!m.hasMatch() || (descending && *descending != desc))
+            return QString();
+        descending = desc;
+        a << QStringLiteral("a.\"%1\"").arg(m.captured(1));
+        b << QStringLiteral("b.\"%1\"").arg(m.captured(1));
+    }
+    a << QStringLiteral("a.rowid");
+    b << QStringLiteral("b.rowid");
+    return QStringLiteral("select (%1) %2 (%3) from %4 a, %4 b where a.rowid = ?1 and b.rowid = ?2")
+        .arg(a.join(QStringLiteral(", ")), descending.value_or(false) ? QStringLiteral(">") : QStringLiteral("<"),
+             b.join(QStringLiteral(", ")), shape.table);
+}
+}  // namespace
+
 Query::Query(Database &db, QObject *parent) : QObject(parent), db_(db) {}
 
 Query::~Query()
@@ -104,6 +141,8 @@ void Query::Close()
 {
     if (state_ == State::Closed)
         return;
+    if (cache_ && shape_ && !pendingKeys_ && keyError_.isEmpty() && state_ == State::Browse)
+        kept_ = std::make_unique<KeptKeys>(KeptKeys{*shape_, sql_, std::move(keys_), keysMark_});
     clearRows();
     columns_.clear();
     table_.clear();
@@ -182,11 +221,19 @@ void Query::openKeyed()
     if (columns_.empty())
         throw DbError(QStringLiteral("数据表“%1”没有字段。").arg(shape_->table));
     table_ = shape_->table;
-    pendingKeys_ = std::make_unique<KeyScan>(db_.handle(), keyScanSql(*shape_, columns_.front().name));
     cache_ = std::make_unique<rows::RowCache>(db_.handle(), table_, int(columns_.size()));
-    readKeys(kFirstKeys);
+    if (!bringKeptKeysUpToDate())
+        startKeyScan();
     if (!keys_.empty())
         cache_->fetch(keys_, 0, std::min(keys_.size(), size_t(kFirstRows)) - 1);
+}
+
+void Query::startKeyScan()
+{
+    keys_.clear();
+    keysMark_ = db_.changeMark();
+    pendingKeys_ = std::make_unique<KeyScan>(db_.handle(), keyScanSql(*shape_, columns_.front().name));
+    readKeys(kFirstKeys);
     if (!pendingKeys_)
         return;
     engine::beforeNextWrite(db_.handle(), this, [this] { finishKeys(); });
@@ -196,6 +243,73 @@ void Query::openKeyed()
         if (chain == keyChain_)
             readKeysInBackground();
     });
+}
+
+// The keys the list held when it was closed, with the rows this connection has written since
+// moved to where they now belong; false when they cannot be trusted to be the file's.
+bool Query::bringKeptKeysUpToDate()
+{
+    const std::unique_ptr<KeptKeys> kept = std::move(kept_);
+    if (!kept || kept->shape != *shape_ || kept->lines != sql_)
+        return false;
+    const Database::ChangeMark now = db_.changeMark();
+    std::optional<std::vector<qint64>> changed = db_.changedSince(kept->mark, table_);
+    if (!changed || changed->size() > kMostMovedRows)
+        return false;
+    std::sort(changed->begin(), changed->end());
+    changed->erase(std::unique(changed->begin(), changed->end()), changed->end());
+    keys_ = std::move(kept->keys);
+    for (qint64 rowid : *changed)
+        while (const std::optional<size_t> at = keys_.findRowid(rowid))
+            keys_.erase(*at);
+    for (qint64 rowid : *changed)
+        if (!placeChangedRow(rowid)) {
+            keys_.clear();
+            return false;
+        }
+    keysMark_ = now;
+    return true;
+}
+
+// Puts row `rowid` where it belongs if it is one of the list's rows now; false when its place
+// cannot be found.
+bool Query::placeChangedRow(qint64 rowid)
+{
+    QString sql = QStringLiteral("select rowid, %1 from %2 where rowid = ?1").arg(quoted(columns_.front().name), table_);
+    if (!shape_->filter.isEmpty())
+        sql += QStringLiteral(" and (%1\n)").arg(shape_->filter);
+    Statement row(db_.handle(), sql);
+    sqlite3_bind_int64(row.get(), 1, rowid);
+    if (!row.step())
+        return true;
+    const RowKey key{rowid, keyTagOf(row.get(), 1)};
+    const QString before = comesBeforeSql(*shape_);
+    if (before.isEmpty())
+        return false;
+    Statement compare(db_.handle(), before);
+    const auto comesBefore = [&](qint64 listed) {
+        sqlite3_reset(compare.get());
+        sqlite3_bind_int64(compare.get(), 1, listed);
+        sqlite3_bind_int64(compare.get(), 2, rowid);
+        // A null among the compared values cannot be placed by a comparison.
+        if (!compare.step() || sqlite3_column_type(compare.get(), 0) == SQLITE_NULL)
+            return std::optional<bool>();
+        return std::optional<bool>(sqlite3_column_int(compare.get(), 0) == 1);
+    };
+    size_t low = 0;
+    size_t high = keys_.size();
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        const std::optional<bool> earlier = comesBefore(keys_.at(middle).rowid);
+        if (!earlier)
+            return false;
+        if (*earlier)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    keys_.insert(low, key);
+    return true;
 }
 
 // Reads every row now; a plain select of one table keeps the keys it writes back through.

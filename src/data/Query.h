@@ -2,6 +2,7 @@
 // insert, change and delete records.
 #pragma once
 
+#include "data/Database.h"
 #include "data/KeyList.h"
 #include "data/ListShape.h"
 #include "data/RecordEdit.h"
@@ -136,6 +137,9 @@ private:
     void checkBrowseMode();
     void readColumns(const QString &sql, const QString &table, int first);
     void openKeyed();
+    void startKeyScan();
+    bool bringKeptKeysUpToDate();
+    bool placeChangedRow(qint64 rowid);
     void openWhole(const QString &sql);
     bool readKeys(size_t wanted) const;
     void finishKeys() const;
@@ -169,6 +173,13 @@ private:
     // inserted).
     mutable rows::KeyList keys_;
     mutable std::unique_ptr<KeyScan> pendingKeys_;  // a keyed list's keys still to read
+    // Where the file stood when the keys were read. A list closed with every key read keeps them
+    // (kept_) until it opens again: opened on the same rows, and when nothing but this
+    // connection's own writes has changed the table since, it moves just the rows those writes
+    // touched instead of reading every key again.
+    Database::ChangeMark keysMark_;
+    struct KeptKeys;
+    std::unique_ptr<KeptKeys> kept_;
     std::unique_ptr<rows::RowCache> cache_;        // a keyed list's row contents
     std::vector<RowPtr> held_;                      // every row of a list read whole
     std::unordered_map<qint64, quint64> written_;   // rows written through the list: rowid -> key tag

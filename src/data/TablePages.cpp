@@ -28,4 +28,14 @@ QStringList ColumnPages::next(int count)
     return values;
 }
 
+std::optional<QString> lastAddedValue(Database &db, const QString &table, const QString &column)
+{
+    return db.firstValue(QStringLiteral("select \"%1\" from %2 order by rowid desc limit 1").arg(column, table));
+}
+
+QString exactlyEqual(const QString &left, const QString &right)
+{
+    return QStringLiteral("%1 = %2 collate binary").arg(left, right);
+}
+
 }  // namespace korv

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace korv {
 
@@ -21,5 +22,13 @@ private:
     QString sql_;
     qint64 after_ = 0;
 };
+
+// `column` of the row added last to `table`, found without reading the other rows; nullopt when
+// the table is empty.
+std::optional<QString> lastAddedValue(Database &db, const QString &table, const QString &column);
+
+// "left = right", compared byte for byte whatever the column's own comparison (an optimistic
+// guard: the stored text must be exactly what was loaded).
+QString exactlyEqual(const QString &left, const QString &right);
 
 }  // namespace korv

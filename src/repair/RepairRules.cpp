@@ -3,6 +3,7 @@
 
 #include "common/Conventions.h"
 #include "data/Database.h"
+#include "data/TablePages.h"
 #include "data/Values.h"
 
 
@@ -93,10 +94,8 @@ bool isOverdue(const QString &timeStampText, const QString &alarmHoursText, cons
 
 QString proposeOrderNumber(Database &db, const QString &deptCode)
 {
-    // Rows come back from the unordered list in rowid order, so its last row is the one with the
-    // largest rowid: the most recently added order, found through the table's b-tree alone.
-    const std::optional<QString> last =
-        db.firstValue(QStringLiteral("select wxdh from jjdb order by rowid desc limit 1"));
+    // The unordered list's last row is the most recently added order.
+    const std::optional<QString> last = lastAddedValue(db, QStringLiteral("jjdb"), QStringLiteral("wxdh"));
     qint64 counter = 1;
     if (last) {
         const std::optional<qint64> n = parseWholeNumber(last->mid(2));

@@ -8,7 +8,9 @@ namespace korv {
 
 struct ListShape {
     QString table;
-    // A condition over the table's columns, as SQL; empty for every row.
+    // A condition over the row's own columns, as SQL; empty for every row. It must depend on the
+    // row alone (no other table, no clock): a list brings its keys up to date by testing the
+    // rows that were written.
     QString filter;
     // Column names joined by ",", each optionally followed by "desc"; empty for the table's order.
     // Rows that tie keep the table's order.

@@ -54,19 +54,6 @@ QString quoted(const QString &name)
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
-// "select rowid, <key> from T where (F) order by O, rowid": the keys of the rows `shape` names,
-// in its order; rows that tie keep the table's order, as the engine's own walk would.
-QString keyScanSql(const ListShape &shape, const QString &keyColumn)
-{
-    QString sql = QStringLiteral("select rowid, %1 from %2").arg(quoted(keyColumn), shape.table);
-    if (!shape.filter.isEmpty())
-        sql += QStringLiteral(" where (%1\n)").arg(shape.filter);
-    const bool descending = shape.order.trimmed().endsWith(QLatin1String(" desc"), Qt::CaseInsensitive);
-    const QString tie = descending ? QStringLiteral("rowid desc") : QStringLiteral("rowid");
-    sql += QStringLiteral(" order by ") + (shape.order.isEmpty() ? tie : shape.order + QStringLiteral(", ") + tie);
-    return sql;
-}
-
 // The condition of a look-up of `value` in `column`, its values appended to `params`. A whole
 // value also compares with the column's own collation, so that a unique index can answer.
 QString lookupCondition(const ListColumn &column, const QString &value, bool fold, QStringList &params)
@@ -87,48 +74,12 @@ QString lookupCondition(const ListColumn &column, const QString &value, bool fol
 }
 }  // namespace
 
-// A keyed list's keys in list order, read a slice at a time.
-struct Query::KeyScan {
-    KeyScan(sqlite3 *db, const QString &sql) : statement(db, sql) {}
-    Statement statement;
-};
-
 struct Query::KeptKeys {
     ListShape shape;
     QStringList lines;
     rows::KeyList keys;
     Database::ChangeMark mark;
 };
-
-namespace {
-// More changes than this are read again with every key rather than moved one by one.
-constexpr size_t kMostMovedRows = 256;
-
-// "(a.c1, a.c2, a.rowid) < (b.c1, b.c2, b.rowid)": whether row a comes before row b in a list in
-// `order`; empty when the order is not a list of plain column names all one way.
-QString comesBeforeSql(const ListShape &shape)
-{
-    static const QRegularExpression term(QStringLiteral(R"(^\s*([A-Za-z_][A-Za-z0-9_]*)(\s+(asc|desc))?\s*$)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    QStringList a;
-    QStringList b;
-    std::optional<bool> descending;
-    for (const QString &t : shape.order.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QRegularExpressionMatch m = term.match(t);
-        const bool desc = m.captured(3).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
-        if (!m.hasMatch() || (descending && *descending != desc))
-            return QString();
-        descending = desc;
-        a << QStringLiteral("a.\"%1\"").arg(m.captured(1));
-        b << QStringLiteral("b.\"%1\"").arg(m.captured(1));
-    }
-    a << QStringLiteral("a.rowid");
-    b << QStringLiteral("b.rowid");
-    return QStringLiteral("select (%1) %2 (%3) from %4 a, %4 b where a.rowid = ?1 and b.rowid = ?2")
-        .arg(a.join(QStringLiteral(", ")), descending.value_or(false) ? QStringLiteral(">") : QStringLiteral("<"),
-             b.join(QStringLiteral(", ")), shape.table);
-}
-}  // namespace
 
 Query::Query(Database &db, QObject *parent) : QObject(parent), db_(db) {}
 
@@ -222,7 +173,7 @@ void Query::openKeyed()
         throw DbError(QStringLiteral("数据表“%1”没有字段。").arg(shape_->table));
     table_ = shape_->table;
     cache_ = std::make_unique<rows::RowCache>(db_.handle(), table_, int(columns_.size()));
-    if (!bringKeptKeysUpToDate())
+    if (!reopenKept())
         startKeyScan();
     if (!keys_.empty())
         cache_->fetch(keys_, 0, std::min(keys_.size(), size_t(kFirstRows)) - 1);
@@ -231,8 +182,8 @@ void Query::openKeyed()
 void Query::startKeyScan()
 {
     keys_.clear();
-    keysMark_ = db_.changeMark();
-    pendingKeys_ = std::make_unique<KeyScan>(db_.handle(), keyScanSql(*shape_, columns_.front().name));
+    pendingKeys_ = std::make_unique<rows::KeyReader>(db_, *shape_, columns_.front().name);
+    keysMark_ = pendingKeys_->mark();
     readKeys(kFirstKeys);
     if (!pendingKeys_)
         return;
@@ -245,70 +196,20 @@ void Query::startKeyScan()
     });
 }
 
-// The keys the list held when it was closed, with the rows this connection has written since
-// moved to where they now belong; false when they cannot be trusted to be the file's.
-bool Query::bringKeptKeysUpToDate()
+// The keys the list held when it was closed, brought up to date, when they are the same list's
+// and can be.
+bool Query::reopenKept()
 {
     const std::unique_ptr<KeptKeys> kept = std::move(kept_);
     if (!kept || kept->shape != *shape_ || kept->lines != sql_)
         return false;
     const Database::ChangeMark now = db_.changeMark();
-    std::optional<std::vector<qint64>> changed = db_.changedSince(kept->mark, table_);
-    if (!changed || changed->size() > kMostMovedRows)
-        return false;
-    std::sort(changed->begin(), changed->end());
-    changed->erase(std::unique(changed->begin(), changed->end()), changed->end());
     keys_ = std::move(kept->keys);
-    for (qint64 rowid : *changed)
-        while (const std::optional<size_t> at = keys_.findRowid(rowid))
-            keys_.erase(*at);
-    for (qint64 rowid : *changed)
-        if (!placeChangedRow(rowid)) {
-            keys_.clear();
-            return false;
-        }
-    keysMark_ = now;
-    return true;
-}
-
-// Puts row `rowid` where it belongs if it is one of the list's rows now; false when its place
-// cannot be found.
-bool Query::placeChangedRow(qint64 rowid)
-{
-    QString sql = QStringLiteral("select rowid, %1 from %2 where rowid = ?1").arg(quoted(columns_.front().name), table_);
-    if (!shape_->filter.isEmpty())
-        sql += QStringLiteral(" and (%1\n)").arg(shape_->filter);
-    Statement row(db_.handle(), sql);
-    sqlite3_bind_int64(row.get(), 1, rowid);
-    if (!row.step())
-        return true;
-    const RowKey key{rowid, keyTagOf(row.get(), 1)};
-    const QString before = comesBeforeSql(*shape_);
-    if (before.isEmpty())
+    if (!rows::bringUpToDate(db_, *shape_, columns_.front().name, keys_, kept->mark)) {
+        keys_.clear();
         return false;
-    Statement compare(db_.handle(), before);
-    const auto comesBefore = [&](qint64 listed) {
-        sqlite3_reset(compare.get());
-        sqlite3_bind_int64(compare.get(), 1, listed);
-        sqlite3_bind_int64(compare.get(), 2, rowid);
-        // A null among the compared values cannot be placed by a comparison.
-        if (!compare.step() || sqlite3_column_type(compare.get(), 0) == SQLITE_NULL)
-            return std::optional<bool>();
-        return std::optional<bool>(sqlite3_column_int(compare.get(), 0) == 1);
-    };
-    size_t low = 0;
-    size_t high = keys_.size();
-    while (low < high) {
-        const size_t middle = low + (high - low) / 2;
-        const std::optional<bool> earlier = comesBefore(keys_.at(middle).rowid);
-        if (!earlier)
-            return false;
-        if (*earlier)
-            low = middle + 1;
-        else
-            high = middle;
     }
-    keys_.insert(low, key);
+    keysMark_ = now;
     return true;
 }
 
@@ -337,13 +238,8 @@ bool Query::readKeys(size_t wanted) const
 {
     if (!keyError_.isEmpty())
         throw DbError(keyError_);
-    while (pendingKeys_ && keys_.size() < wanted) {
-        sqlite3_stmt *s = pendingKeys_->statement.get();
-        if (pendingKeys_->statement.step())
-            keys_.push_back(RowKey{sqlite3_column_int64(s, 0), keyTagOf(s, 1)});
-        else
-            stopKeys();
-    }
+    if (pendingKeys_ && !pendingKeys_->read(keys_, wanted))
+        stopKeys();
     return pendingKeys_ != nullptr;
 }
 

@@ -1,9 +1,9 @@
-// A snapshot row set over one SQL text with a current record, through which windows also
-// insert, change and delete records.
+// A list over one SQL text with a current record: what every window reads and writes through.
 #pragma once
 
 #include "data/Database.h"
 #include "data/KeyList.h"
+#include "data/KeyReader.h"
 #include "data/ListShape.h"
 #include "data/RecordEdit.h"
 #include "data/RowCache.h"
@@ -21,8 +21,6 @@
 #include <vector>
 
 namespace korv {
-
-class Database;
 
 // A list over one SQL text with a current record, through which windows also insert, change
 // and delete records. Which rows it holds, and in what order, is fixed when it is opened; changes
@@ -128,7 +126,6 @@ private:
     using Cell = rows::Cell;
     using Row = rows::Row;
     using RowPtr = rows::RowPtr;
-    struct KeyScan;
 
     int requireColumn(const QString &name) const;
     void requireOpen() const;
@@ -138,8 +135,7 @@ private:
     void readColumns(const QString &sql, const QString &table, int first);
     void openKeyed();
     void startKeyScan();
-    bool bringKeptKeysUpToDate();
-    bool placeChangedRow(qint64 rowid);
+    bool reopenKept();
     void openWhole(const QString &sql);
     bool readKeys(size_t wanted) const;
     void finishKeys() const;
@@ -172,7 +168,7 @@ private:
     // The key of every row in list order (rowid 0 for a read-only list and the record being
     // inserted).
     mutable rows::KeyList keys_;
-    mutable std::unique_ptr<KeyScan> pendingKeys_;  // a keyed list's keys still to read
+    mutable std::unique_ptr<rows::KeyReader> pendingKeys_;  // a keyed list's keys still to read
     // Where the file stood when the keys were read. A list closed with every key read keeps them
     // (kept_) until it opens again: opened on the same rows, and when nothing but this
     // connection's own writes has changed the table since, it moves just the rows those writes

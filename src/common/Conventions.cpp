@@ -51,7 +51,7 @@ QString padNumber(qint64 number, int width)
 QString nextRecordNumber(Query &list, const QString &table, int width)
 {
     list.Close();
-    list.setSql(QStringLiteral("select * from ") + table + QStringLiteral(" order by bh"));
+    list.setList(ListShape{table, QString(), QStringLiteral("bh")});
     list.Open();
     if (!list.Eof())
         list.Last();

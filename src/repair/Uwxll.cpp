@@ -64,7 +64,7 @@ TFrmwxll::TFrmwxll(AppContext &ctx, QWidget *parent) : QDialog(parent), ctx_(ctx
     setModal(true);
 
     ADOQuery1 = named(new Query(ctx.db(), this), QStringLiteral("ADOQuery1"));
-    ADOQuery1->setSql(QStringLiteral("select * from bjkc order by bh"));
+    ADOQuery1->setList(ListShape{QStringLiteral("bjkc"), QString(), QStringLiteral("bh")});
     DBGrid1 = named(new ui::DBGrid(this), QStringLiteral("DBGrid1"));
     DBGrid1->setColumns({{kBh, QStringLiteral("编号"), 60},
                          {kBjmc, QStringLiteral("备件名称"), 100},

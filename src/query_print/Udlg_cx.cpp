@@ -195,7 +195,8 @@ void TFrmDlg_cx::btnqueryClick()
         return;
 
     const QStringList texts = conditionTexts();
-    refilterList(*list, queryListShape(info, texts, chkmh->isChecked()), querySqlLines(info, texts, chkmh->isChecked()));
+    const bool fuzzy = chkmh->isChecked();
+    refilterList(*list, queryListShape(info, texts, fuzzy), querySqlLines(info, texts, fuzzy));
     ranQuery_ = true;
     accept();
     const int found = list->RecordCount();
